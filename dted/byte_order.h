@@ -1,0 +1,77 @@
+// Big-endian integers and DTED elevation words. Everything that turns file
+// bytes into numbers, or numbers into file bytes, goes through these.
+#pragma once
+
+#include <cstdint>
+
+#include "dted_layout.h"
+
+namespace dted {
+
+inline std::uint32_t readBigEndian16(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 8) | p[1];
+}
+
+inline std::uint32_t readBigEndian24(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+}
+
+inline std::uint32_t readBigEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+inline void writeBigEndian16(std::uint32_t v, unsigned char* p) {
+    p[0] = static_cast<unsigned char>(v >> 8);
+    p[1] = static_cast<unsigned char>(v);
+}
+
+inline void writeBigEndian24(std::uint32_t v, unsigned char* p) {
+    p[0] = static_cast<unsigned char>(v >> 16);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[2] = static_cast<unsigned char>(v);
+}
+
+inline void writeBigEndian32(std::uint32_t v, unsigned char* p) {
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+}
+
+// Elevations are signed magnitude: the top bit is the sign, the low 15 bits
+// the magnitude, so 0x80 0x00 is zero and 0xFF 0xFF the void value -32767.
+// Some producers wrote two's complement by mistake; no land lies below
+// -16000 m, so a value below that which is not the void is re-read as two's
+// complement, as GDAL does.
+constexpr short kTwosComplementThreshold = -16000;
+
+inline short decodeElevation(unsigned char high, unsigned char low) {
+    const int magnitude = ((high & 0x7F) << 8) | low;
+    const int value = (high & 0x80) ? -magnitude : magnitude;
+    if (value < kTwosComplementThreshold && value != kVoidElevation) {
+        return static_cast<short>(static_cast<std::int16_t>((high << 8) | low));
+    }
+    return static_cast<short>(value);
+}
+
+// -32768 has no signed-magnitude form; it is written as -32767.
+inline void encodeElevation(short value, unsigned char* p) {
+    const int v = value;
+    int magnitude = v < 0 ? -v : v;
+    if (magnitude > 0x7FFF) magnitude = 0x7FFF;
+    p[0] = static_cast<unsigned char>((v < 0 ? 0x80 : 0x00) | (magnitude >> 8));
+    p[1] = static_cast<unsigned char>(magnitude);
+}
+
+}  // namespace dted
+
+namespace dted {
+
+// A data record's checksum: the sum of the bytes before it, each unsigned.
+inline std::uint32_t sumOfBytes(const unsigned char* bytes, std::size_t length) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < length; ++i) sum += bytes[i];
+    return sum;
+}
+
+}  // namespace dted

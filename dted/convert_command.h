@@ -1,0 +1,38 @@
+// One whole Convert run, from the two paths to its outcome, with no window:
+// the window and the command line both drive it and only show what it says.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "result.h"
+
+namespace dted {
+
+enum class ConvertStatus { Written, Declined, Failed };
+
+struct ConvertOutcome {
+    ConvertStatus status;
+    Result result;  // the message to show: success or the failure
+};
+
+// Asked, with the question's text, before an existing output is replaced;
+// true replaces it.
+using OverwriteQuestion = std::function<bool(const std::string& question)>;
+
+// The extension (the text after the last '.') reads "DT" and one more
+// character once upper-cased.
+bool passesExtensionTest(const std::string& path);
+
+// The last character of the path as typed.
+char levelOf(const std::string& path);
+
+// An existing file-system entry that is not a folder.
+bool fileExists(const std::string& path);
+
+// Names, levels, existence, read, conversion when the levels are 1 and 2,
+// the overwrite question, write. Equal levels copy the cell as it stands.
+ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string& outputPath,
+                                 const OverwriteQuestion& mayOverwrite);
+
+}  // namespace dted

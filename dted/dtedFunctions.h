@@ -1,0 +1,61 @@
+// The header store — one array per UHL, DSI and ACC field, the data-area
+// buffer and its length — and the reader and writer that move it between a
+// cell file and memory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "dted_layout.h"
+#include "result.h"
+
+#define DTED_DECLARE_FIELD(name, offset, width) extern char name[width];
+DTED_HEADER_FIELDS(DTED_DECLARE_FIELD)
+#undef DTED_DECLARE_FIELD
+
+// The data area: byte 0 is byte 3428 of the file.
+extern unsigned char cDATASET[dted::kMaxDataAreaLength];
+// How many bytes of cDATASET hold the cell's data area.
+extern int DATASETLENGTH;
+
+namespace dted {
+
+struct HeaderField {
+    const char* name;
+    std::size_t offset;
+    std::size_t width;
+    char* store;
+};
+
+// The 67 fields in file order, each with its array in the header store.
+extern const HeaderField kHeaderFields[kHeaderFieldCount];
+
+// Each field's place in the file, by its name: field::cUHLLONCOUNT.offset.
+namespace field {
+struct Span {
+    std::size_t offset;
+    std::size_t width;
+};
+#define DTED_FIELD_SPAN(name, off, w) constexpr Span name{off, w};
+DTED_HEADER_FIELDS(DTED_FIELD_SPAN)
+#undef DTED_FIELD_SPAN
+}  // namespace field
+
+// The data-area length that UHL counts describe: lines × (12 + 2 × points).
+std::size_t dataAreaLength(int lonLines, int latPoints);
+
+// The path of the temporary file that writeDTEDData is filling, or "" when
+// none. Async-signal-safe to read, so a signal handler can remove it.
+const char* pendingTemporaryFile();
+
+}  // namespace dted
+
+// Reads a cell: the header into the store, and the data area that the UHL
+// counts describe into cDATASET, setting DATASETLENGTH. Bytes past the data
+// area are ignored. On failure nothing of the store is to be used.
+dted::Result getDTEDData(const std::string& path);
+
+// Writes the header store and DATASETLENGTH bytes of cDATASET to `path`
+// through a temporary file in the same folder, renamed over the target only
+// once complete; on failure an existing target is left as it was.
+dted::Result writeDTEDData(const std::string& path);

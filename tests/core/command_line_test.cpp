@@ -1,0 +1,61 @@
+// harlune-convert INPUT OUTPUT [--force]: exit status, messages, --force.
+#include <gtest/gtest.h>
+
+#include "cell_builder.h"
+
+namespace {
+
+using namespace testing_support;
+
+CommandResult convert(const std::string& arguments) { return runCommand(std::string(HARLUNE_CONVERT) + " " + arguments); }
+
+dted::SyntheticCell smallLevel1() {
+    dted::SyntheticCell cell;
+    cell.lonLines = 3;
+    return cell;
+}
+
+TEST(CommandLine, ConvertsAndSaysWhereTheCellWent) {
+    TempDir dir;
+    writeSyntheticCell(dir / "n45.dt1", smallLevel1());
+    const auto result = convert(quoted(dir / "n45.dt1") + " " + quoted(dir / "n45.dt2"));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "File written successfully\n" + (dir / "n45.dt2") + "\n");
+    EXPECT_EQ(readFile(dir / "n45.dt2").size(), 3428u + 7u * 7214u);
+}
+
+TEST(CommandLine, ReplacesAnExistingOutputOnlyWithForce) {
+    TempDir dir;
+    writeSyntheticCell(dir / "n45.dt1", smallLevel1());
+    writeFile(dir / "n45.dt2", {'o', 'l', 'd'});
+    const std::string paths = quoted(dir / "n45.dt1") + " " + quoted(dir / "n45.dt2");
+
+    const auto refused = convert(paths);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.output, "Output file exists; use --force to replace it\n" + (dir / "n45.dt2") + "\n");
+    EXPECT_EQ(readFile(dir / "n45.dt2"), (Bytes{'o', 'l', 'd'}));
+
+    const auto forced = convert("--force " + paths);
+    EXPECT_EQ(forced.exitCode, 0) << forced.output;
+    EXPECT_EQ(readFile(dir / "n45.dt2").size(), 3428u + 7u * 7214u);
+}
+
+TEST(CommandLine, FailureNamesTheFileAndExitsOne) {
+    TempDir dir;
+    const auto result = convert(quoted(dir / "none.dt1") + " " + quoted(dir / "out.dt2"));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "Input file does not exist!\n" + (dir / "none.dt1") + "\n");
+}
+
+TEST(CommandLine, UsageErrorsExitTwoAndHelpExplainsTheLevelRule) {
+    for (const char* arguments : {"", "one.dt1", "a.dt1 b.dt2 c.dt2", "--frobnicate a.dt1 b.dt2"}) {
+        const auto result = convert(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments;
+        EXPECT_NE(result.output.find("Usage: harlune-convert"), std::string::npos) << arguments;
+    }
+    const auto help = convert("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("INPUT level 1, OUTPUT level 2"), std::string::npos);
+}
+
+}  // namespace

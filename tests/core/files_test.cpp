@@ -1,0 +1,208 @@
+// Whole Convert runs on real files: copies, conversions, and every way a run
+// can fail, each leaving the disk as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+#include "cell_builder.h"
+#include "convert_command.h"
+#include "dtedFunctions.h"
+#include "messages.h"
+
+namespace {
+
+using namespace testing_support;
+using dted::ConvertStatus;
+
+dted::ConvertOutcome run(const std::string& in, const std::string& out, bool overwrite = true) {
+    return dted::runConvertCommand(in, out, [overwrite](const std::string& question) {
+        EXPECT_EQ(question, dted::text::kOverwriteQuestion);
+        return overwrite;
+    });
+}
+
+dted::SyntheticCell levelCell(char level, int lines, int points) {
+    dted::SyntheticCell cell;
+    cell.level = level;
+    cell.lonLines = lines;
+    cell.latPoints = points;
+    return cell;
+}
+
+struct CopyCase {
+    const char* in;
+    const char* out;
+    dted::SyntheticCell cell;
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.in << " to " << c.out; }
+
+class FaithfulCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(FaithfulCopy, EqualLevelsCopyHeaderAndDataAreaByteForByte) {
+    TempDir dir;
+    const CopyCase c = GetParam();
+    const Bytes cell = syntheticCellBytes(c.cell);
+    Bytes withTail = cell;
+    withTail.insert(withTail.end(), {'V', 'O', 'L'});  // bytes past the data area are not part of the cell
+    writeFile(dir / c.in, withTail);
+
+    const auto outcome = run(dir / c.in, dir / c.out);
+    ASSERT_EQ(outcome.status, ConvertStatus::Written) << outcome.result.text();
+    EXPECT_EQ(outcome.result.text(), std::string("File written successfully\n") + (dir / c.out));
+    EXPECT_EQ(readFile(dir / c.out), cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FaithfulCopy,
+                         ::testing::Values(CopyCase{"a.dt0", "b.DT0", levelCell('0', 121, 121)},
+                                           CopyCase{"a.DT1", "b.dt1", levelCell('1', 1201, 1201)},
+                                           CopyCase{"a.dt2", "b.Dt2", levelCell('2', 3601, 3601)},
+                                           CopyCase{"a.DT1", "b.DT1", levelCell('1', 201, 1201)},
+                                           CopyCase{"a.DTX", "b.dtX", levelCell('1', 3, 5)}));
+
+TEST(ConvertRun, Level1ToLevel2WritesTheConvertedCell) {
+    TempDir dir;
+    writeSyntheticCell(dir / "n45.DT1", dted::SyntheticCell{});
+    const auto outcome = run(dir / "n45.DT1", dir / "n45.Dt2");
+    ASSERT_EQ(outcome.status, ConvertStatus::Written) << outcome.result.text();
+    const Bytes out = readFile(dir / "n45.Dt2");
+    ASSERT_EQ(out.size(), 3428u + 25977614u);
+    EXPECT_EQ(std::string(out.begin() + 47, out.begin() + 55), "36013601");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"n45.DT1", "n45.Dt2"}));
+}
+
+TEST(ConvertRun, SamePathInAndOutRewritesTheFileWhenAllowed) {
+    TempDir dir;
+    const Bytes cell = syntheticCellBytes(levelCell('1', 4, 1201));
+    writeFile(dir / "x.dt1", cell);
+    EXPECT_EQ(run(dir / "x.dt1", dir / "x.dt1", false).status, ConvertStatus::Declined);
+    EXPECT_EQ(readFile(dir / "x.dt1"), cell);
+    EXPECT_EQ(run(dir / "x.dt1", dir / "x.dt1", true).status, ConvertStatus::Written);
+    EXPECT_EQ(readFile(dir / "x.dt1"), cell);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"x.dt1"});
+}
+
+TEST(ConvertRun, DeclinedOverwriteLeavesTheOutputAlone) {
+    TempDir dir;
+    writeSyntheticCell(dir / "in.dt1", levelCell('1', 2, 1201));
+    writeFile(dir / "out.dt2", {'o', 'l', 'd'});
+    const auto outcome = run(dir / "in.dt1", dir / "out.dt2", false);
+    EXPECT_EQ(outcome.status, ConvertStatus::Declined);
+    EXPECT_EQ(readFile(dir / "out.dt2"), (Bytes{'o', 'l', 'd'}));
+}
+
+TEST(ConvertRun, ReplacedFileKeepsItsPermissionBitsAndNewFileFollowsTheUmask) {
+    TempDir dir;
+    writeSyntheticCell(dir / "in.dt1", levelCell('1', 2, 1201));
+    writeFile(dir / "old.dt2", {'o'});
+    ASSERT_EQ(::chmod((dir / "old.dt2").c_str(), 0640), 0);
+    ASSERT_EQ(run(dir / "in.dt1", dir / "old.dt2").status, ConvertStatus::Written);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "old.dt2").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    const mode_t mask = ::umask(022);
+    ASSERT_EQ(run(dir / "in.dt1", dir / "new.dt2").status, ConvertStatus::Written);
+    ::umask(mask);
+    ASSERT_EQ(::stat((dir / "new.dt2").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+// A failing run: its message and detail, and nothing on disk changed.
+struct FailureCase {
+    const char* name;
+    std::function<void(const TempDir&)> setUp;
+    const char* in;
+    const char* out;
+    std::string message;
+    const char* detailPath;  // relative to the folder; the detail starts with it
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedRun : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailedRun, ReportsOneMessageAndChangesNothing) {
+    TempDir dir;
+    const FailureCase& c = GetParam();
+    writeSyntheticCell(dir / "good.dt1", levelCell('1', 3, 1201));
+    writeFile(dir / "existing.dt2", {'k', 'e', 'e', 'p'});
+    if (c.setUp) c.setUp(dir);
+    const auto before = dir.entries();
+    const Bytes input = readFile(dir / c.in);
+
+    const auto outcome = run(dir / c.in, dir / c.out);
+    EXPECT_EQ(outcome.status, ConvertStatus::Failed);
+    EXPECT_FALSE(outcome.result.ok);
+    EXPECT_EQ(outcome.result.message, c.message);
+    EXPECT_EQ(outcome.result.detail.rfind(dir / c.detailPath, 0), 0u) << outcome.result.detail;
+    EXPECT_EQ(dir.entries(), before) << "no file added or removed";
+    EXPECT_EQ(readFile(dir / "existing.dt2"), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(readFile(dir / c.in), input);
+}
+
+Bytes goodCellCut(std::size_t length) {
+    Bytes cell = syntheticCellBytes(levelCell('1', 3, 1201));
+    cell.resize(length);
+    return cell;
+}
+
+void put(const TempDir& dir, const char* name, const Bytes& bytes) { writeFile(dir / name, bytes); }
+
+void withCounts(const TempDir& dir, const char* name, const char* counts) {
+    Bytes cell = syntheticCellBytes(levelCell('1', 3, 1201));
+    std::copy(counts, counts + 8, cell.begin() + 47);
+    writeFile(dir / name, cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FailedRun,
+    ::testing::Values(
+        FailureCase{"InputNameInvalid", nullptr, "good.dt12", "existing.dt2", "Input file is invalid!", "good.dt12"},
+        FailureCase{"OutputNameInvalid", nullptr, "good.dt1", "out.D2", "Output file is invalid!", "out.D2"},
+        FailureCase{"LevelPairRefused", nullptr, "good.dt1", "out.dt0", "Level 1 cannot be converted to Level 0!",
+                    "good.dt1"},
+        FailureCase{"Level2To1Refused", nullptr, "good.dt2", "existing.dt1", "Level 2 cannot be converted to Level 1!",
+                    "good.dt2"},
+        FailureCase{"InputMissing", nullptr, "none.dt1", "existing.dt2", "Input file does not exist!", "none.dt1"},
+        FailureCase{"InputIsAFolder", [](const TempDir& d) { ::mkdir((d / "folder.dt1").c_str(), 0755); },
+                    "folder.dt1", "existing.dt2", "Input file does not exist!", "folder.dt1"},
+        FailureCase{"InputTooShortForHeader", [](const TempDir& d) { put(d, "short.dt1", goodCellCut(3427)); },
+                    "short.dt1", "existing.dt2", "Input file is too short!", "short.dt1"},
+        FailureCase{"InputEmpty", [](const TempDir& d) { put(d, "empty.dt1", {}); }, "empty.dt1", "existing.dt2",
+                    "Input file is too short!", "empty.dt1"},
+        FailureCase{"InputTooShortForDataArea",
+                    [](const TempDir& d) { put(d, "short.dt1", goodCellCut(3428 + 3 * 2414 - 1)); }, "short.dt1",
+                    "existing.dt2", "Input file is too short!", "short.dt1"},
+        FailureCase{"CountsBlank", [](const TempDir& d) { withCounts(d, "bad.dt1", "        "); }, "bad.dt1",
+                    "existing.dt2", "Input file is not a DTED cell!", "bad.dt1"},
+        FailureCase{"CountsZero", [](const TempDir& d) { withCounts(d, "bad.dt1", "00001201"); }, "bad.dt1",
+                    "existing.dt2", "Input file is not a DTED cell!", "bad.dt1"},
+        FailureCase{"CountPast3601", [](const TempDir& d) { withCounts(d, "bad.dt1", "00033602"); }, "bad.dt1",
+                    "existing.dt2", "Input file is not a DTED cell!", "bad.dt1"},
+        FailureCase{"CountsLetters", [](const TempDir& d) { withCounts(d, "bad.dt1", "0003l201"); }, "bad.dt1",
+                    "existing.dt2", "Input file is not a DTED cell!", "bad.dt1"},
+        FailureCase{"Level1With1200Points",
+                    [](const TempDir& d) {
+                        dted::SyntheticCell cell = levelCell('1', 3, 1200);
+                        writeSyntheticCell(d / "odd.dt1", cell);
+                    },
+                    "odd.dt1", "existing.dt2", "Input file is not a Level 1 cell!", "odd.dt1"},
+        FailureCase{"OutputFolderMissing", nullptr, "good.dt1", "missing/out.dt2", "File could not be opened",
+                    "missing/out.dt2"},
+        FailureCase{"OutputThroughARegularFile", nullptr, "good.dt1", "existing.dt2/out.dt2",
+                    "File could not be opened", "existing.dt2/out.dt2"},
+        FailureCase{"OutputIsAFolder", [](const TempDir& d) { ::mkdir((d / "folder.dt2").c_str(), 0755); },
+                    "good.dt1", "folder.dt2", "File could not be written", "folder.dt2"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(FailedRun, SystemFailuresGiveThePathAndTheReason) {
+    TempDir dir;
+    writeSyntheticCell(dir / "good.dt1", levelCell('1', 2, 1201));
+    const auto outcome = run(dir / "good.dt1", dir / "missing/out.dt2");
+    EXPECT_EQ(outcome.result.text(), "File could not be opened\n" + (dir / "missing/out.dt2") +
+                                         ": No such file or directory");
+}
+
+}  // namespace
