@@ -54,14 +54,16 @@ inline short decodeElevation(unsigned char high, unsigned char low) {
     return static_cast<short>(value);
 }
 
-// -32768 has no signed-magnitude form; it is written as -32767.
-inline void encodeElevation(short value, unsigned char* p) {
+// -32768 has no signed-magnitude form; it is written as -32767. Kept free
+// of branches so that loops over whole records vectorise.
+inline std::uint16_t signedMagnitudeWord(short value) {
     const int v = value;
-    int magnitude = v < 0 ? -v : v;
-    if (magnitude > 0x7FFF) magnitude = 0x7FFF;
-    p[0] = static_cast<unsigned char>((v < 0 ? 0x80 : 0x00) | (magnitude >> 8));
-    p[1] = static_cast<unsigned char>(magnitude);
+    const int magnitude = v < 0 ? -v : v;
+    const int clamped = magnitude > 0x7FFF ? 0x7FFF : magnitude;
+    return static_cast<std::uint16_t>((v < 0 ? 0x8000 : 0) | clamped);
 }
+
+inline void encodeElevation(short value, unsigned char* p) { writeBigEndian16(signedMagnitudeWord(value), p); }
 
 }  // namespace dted
 

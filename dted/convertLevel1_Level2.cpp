@@ -4,6 +4,7 @@
 #include "digit_field.h"
 #include "dtedFunctions.h"
 #include "interpolation.h"
+#include "vector_clones.h"
 
 namespace {
 
@@ -26,31 +27,7 @@ bool holdsLevel1Cell(int& lonLines) {
     return true;
 }
 
-// Level 2 record 3d lies on Level 1 record d: its posts 3k are the Level 1
-// posts, the two between are interpolated along the column.
-void fillColumnOnLevel1Line(const level1DataRecordDescription& source, level2DataRecordDescription& column) {
-    short previous = source.get_hElevation(0);
-    column.set_short(0, previous);
-    for (int k = 1; k < dted::kLevel1Points; ++k) {
-        const short next = source.get_hElevation(k);
-        column.set_short(3 * k - 2, dted::interpolateThird(previous, next, 1));
-        column.set_short(3 * k - 1, dted::interpolateThird(previous, next, 2));
-        column.set_short(3 * k, next);
-        previous = next;
-    }
-}
-
-// Records 3d-2 and 3d-1 take their posts from the finished columns 3d-3 and
-// 3d on either side, post by post.
-void fillColumnsBetween(const level2DataRecordDescription& west, const level2DataRecordDescription& east,
-                        level2DataRecordDescription& first, level2DataRecordDescription& second) {
-    for (int p = 0; p < kLevel2Points; ++p) {
-        const short a = west.get_hElevation(p);
-        const short b = east.get_hElevation(p);
-        first.set_short(p, dted::interpolateThird(a, b, 1));
-        second.set_short(p, dted::interpolateThird(a, b, 2));
-    }
-}
+level2DataRecordDescription& level2Record(int r) { return level2DataSet[r % dted::kLevel2RecordsInProgress]; }
 
 // Every Level 2 record is numbered by its own index and carries the sentinel
 // and latitude count of the Level 1 record it lies on or next east of.
@@ -59,6 +36,48 @@ void setRecordHeader(level2DataRecordDescription& record, int r, const level1Dat
     record.set_nBlockCount(r);
     record.set_hLonCount(static_cast<short>(r));
     record.set_hLatCount(source.get_hLatCount());
+}
+
+// Level 2 record 3d lies on Level 1 record d: its posts 3k are the Level 1
+// posts, the two between are interpolated along the column.
+DTED_VECTOR_CLONES void fillColumnOnLevel1Line(const level1DataRecordDescription& source, level2DataRecordDescription& column) {
+    constexpr int kGaps = dted::kLevel1Points - 1;
+    short first[kGaps];
+    short second[kGaps];
+    const short* from = source.get_hElevations();
+    dted::interpolateThirds(from, from + 1, first, second, kGaps);
+    short* to = column.hElevations();
+    to[0] = from[0];
+    for (int k = 1; k <= kGaps; ++k) {
+        to[3 * k - 2] = first[k - 1];
+        to[3 * k - 1] = second[k - 1];
+        to[3 * k] = from[k];
+    }
+}
+
+// Records 3d-2 and 3d-1 take their posts from the finished columns 3d-3 and
+// 3d on either side, post by post.
+DTED_VECTOR_CLONES void fillColumnsBetween(const level2DataRecordDescription& west, const level2DataRecordDescription& east,
+                        level2DataRecordDescription& first, level2DataRecordDescription& second) {
+    dted::interpolateThirds(west.get_hElevations(), east.get_hElevations(), first.hElevations(), second.hElevations(),
+                            kLevel2Points);
+}
+
+DTED_VECTOR_CLONES // Reads Level 1 record d and builds the Level 2 record 3d that lies on it.
+level2DataRecordDescription& startColumn(int d) {
+    level1DataRecordDescription& source = level1DataSet[0];
+    source.set_dataRecord(d, cDATASET);
+    source.decode_data();
+    level2DataRecordDescription& column = level2Record(3 * d);
+    setRecordHeader(column, 3 * d, source);
+    fillColumnOnLevel1Line(source, column);
+    return column;
+}
+
+void finishRecord(level2DataRecordDescription& record, int r) {
+    record.encode_data();
+    record.update_checkSum();
+    record.set_dataRecord(r, cDATASET);
 }
 
 void patchHeader(int level2Lines) {
@@ -79,27 +98,25 @@ bool convertLevel1_Level2() {
     if (!holdsLevel1Cell(level1Lines)) return false;
     const int level2Lines = kLevel1ToLevel2Factor * (level1Lines - 1) + 1;
 
-    // Every Level 1 record is read out before the first Level 2 record is
-    // written: Level 2 record 0 alone covers most of Level 1 records 0 to 2.
-    for (int d = 0; d < level1Lines; ++d) {
-        level1DataRecordDescription& source = level1DataSet[d];
-        source.set_dataRecord(d, cDATASET);
-        source.decode_data();
-        level2DataRecordDescription& column = level2DataSet[3 * d];
-        setRecordHeader(column, 3 * d, source);
-        fillColumnOnLevel1Line(source, column);
-        if (d >= 1) {
-            const level1DataRecordDescription& west = level1DataSet[d - 1];
-            setRecordHeader(level2DataSet[3 * d - 2], 3 * d - 2, west);
-            setRecordHeader(level2DataSet[3 * d - 1], 3 * d - 1, west);
-            fillColumnsBetween(level2DataSet[3 * d - 3], column, level2DataSet[3 * d - 2], level2DataSet[3 * d - 1]);
-        }
-    }
-    for (int r = 0; r < level2Lines; ++r) {
-        level2DataRecordDescription& record = level2DataSet[r];
-        record.encode_data();
-        record.update_checkSum();
-        record.set_dataRecord(r, cDATASET);
+    // The Level 2 area overwrites the Level 1 area it is made from. Working
+    // from the east edge to the west, every Level 2 record lands at or past
+    // the end of the Level 1 records still unread ((3d - 3) x 7214 is never
+    // less than (d - 1) x 2414), so each Level 1 record is read just before
+    // it is needed and only a band of records is ever held.
+    int d = level1Lines - 1;
+    level2DataRecordDescription* east = &startColumn(d);
+    finishRecord(*east, 3 * d);
+    for (; d >= 1; --d) {
+        level2DataRecordDescription& west = startColumn(d - 1);
+        level2DataRecordDescription& first = level2Record(3 * d - 2);
+        level2DataRecordDescription& second = level2Record(3 * d - 1);
+        setRecordHeader(first, 3 * d - 2, level1DataSet[0]);
+        setRecordHeader(second, 3 * d - 1, level1DataSet[0]);
+        fillColumnsBetween(west, *east, first, second);
+        finishRecord(second, 3 * d - 1);
+        finishRecord(first, 3 * d - 2);
+        finishRecord(west, 3 * d - 3);
+        east = &west;
     }
     DATASETLENGTH = static_cast<int>(dted::dataAreaLength(level2Lines, kLevel2Points));
     patchHeader(level2Lines);

@@ -27,8 +27,11 @@ class InterpolationRule : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(InterpolationRule, TruncatesTowardZeroFromA) {
     const RuleCase c = GetParam();
-    EXPECT_EQ(dted::interpolateThird(c.a, c.b, 1), c.first);
-    EXPECT_EQ(dted::interpolateThird(c.a, c.b, 2), c.second);
+    short first = 0;
+    short second = 0;
+    dted::interpolateThirds(&c.a, &c.b, &first, &second, 1);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, InterpolationRule,
