@@ -14,8 +14,9 @@ const char* const kUsage =
     "Usage: harlune-sample OUTPUT [--lines M] [--points N] [--level C] [--lat D] [--lon D] [--no-void]\n"
     "\n"
     "Writes a synthetic DTED cell: smooth terrain with heights below sea level\n"
-    "and a patch of void posts. Defaults: a Level 1 cell of 1201 lines of 1201\n"
-    "points whose south-west corner is 45N 10E.\n";
+    "and a patch of void posts. Defaults: a Level 1 cell whose south-west corner\n"
+    "is 45N 10E, with as many longitude lines as its latitude zone has (1201\n"
+    "below 50 degrees, down to 201 beyond 80) of 1201 points each.\n";
 
 bool readNumber(const char* text, int low, int high, int& value) {
     char* end = nullptr;
@@ -29,6 +30,7 @@ bool readNumber(const char* text, int low, int high, int& value) {
 
 int main(int argc, char** argv) {
     dted::SyntheticCell cell;
+    bool linesGiven = false;
     std::string output;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
             return kExitSuccess;
         } else if (arg == "--lines" && hasValue) {
             ok = readNumber(argv[++i], 1, dted::kMaxCount, cell.lonLines);
+            linesGiven = true;
         } else if (arg == "--points" && hasValue) {
             ok = readNumber(argv[++i], 1, dted::kMaxCount, cell.latPoints);
         } else if (arg == "--lat" && hasValue) {
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return kExitUsage;
     }
+    if (!linesGiven) cell.lonLines = dted::level1LinesAt(cell.originLatDegrees);
     dted::fillSyntheticCell(cell);
     const dted::Result written = writeDTEDData(output);
     if (!written.ok) {

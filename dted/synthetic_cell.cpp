@@ -106,6 +106,16 @@ double fraction(int index, int count) { return count > 1 ? static_cast<double>(i
 
 }  // namespace
 
+int level1LinesAt(int originLatDegrees) {
+    // A southern cell reaches toward the pole from its northern edge.
+    const int poleward = originLatDegrees >= 0 ? originLatDegrees : -originLatDegrees - 1;
+    if (poleward < 50) return 1201;
+    if (poleward < 70) return 601;
+    if (poleward < 75) return 401;
+    if (poleward < 80) return 301;
+    return 201;
+}
+
 short syntheticElevation(const SyntheticCell& cell, int line, int point) {
     const double x = fraction(line, cell.lonLines);
     const double y = fraction(point, cell.latPoints);

@@ -14,6 +14,10 @@ struct SyntheticCell {
     bool voidPatch = true;
 };
 
+// Longitude lines of a Level 1 cell whose south-west corner lies at
+// `originLatDegrees`: fewer toward the poles, where meridians converge.
+int level1LinesAt(int originLatDegrees);
+
 // The height of post `point` of line `line`, void inside the patch.
 short syntheticElevation(const SyntheticCell& cell, int line, int point);
 

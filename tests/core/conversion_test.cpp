@@ -164,6 +164,12 @@ TEST_P(HeaderPatch, CountsIntervalsAndLevelOnly) {
     }
 }
 
+TEST(SyntheticCell, HasTheLinesOfItsLatitudeZone) {
+    const std::pair<int, int> zones[] = {{0, 1201},  {49, 1201}, {50, 601},  {69, 601},  {70, 401}, {75, 301},
+                                         {80, 201},  {89, 201},  {-1, 1201}, {-50, 1201}, {-51, 601}, {-90, 201}};
+    for (const auto& [latitude, lines] : zones) EXPECT_EQ(dted::level1LinesAt(latitude), lines) << latitude;
+}
+
 INSTANTIATE_TEST_SUITE_P(Zones, HeaderPatch,
                          ::testing::Values(ZoneCase{1201, "0030", "0010", "3601"}, ZoneCase{601, "0060", "0020", "1801"},
                                            ZoneCase{401, "0090", "0030", "1201"}, ZoneCase{301, "0120", "0040", "0901"},
