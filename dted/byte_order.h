@@ -8,9 +8,7 @@
 
 namespace dted {
 
-inline std::uint32_t readBigEndian16(const unsigned char* p) {
-    return (std::uint32_t{p[0]} << 8) | p[1];
-}
+inline std::uint32_t readBigEndian16(const unsigned char* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
 
 inline std::uint32_t readBigEndian24(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];

@@ -30,7 +30,8 @@ bool holdsLevel1Cell(int& lonLines) {
 level2DataRecordDescription& level2Record(int r) { return level2DataSet[r % dted::kLevel2RecordsInProgress]; }
 
 // Every Level 2 record is numbered by its own index and carries the sentinel
-// and latitude count of the Level 1 record it lies on or next east of.
+// and latitude count of the Level 1 record it lies on, or of the nearest one
+// to its west.
 void setRecordHeader(level2DataRecordDescription& record, int r, const level1DataRecordDescription& source) {
     record.set_cRecSent(source.get_cRecSent());
     record.set_nBlockCount(r);
@@ -40,7 +41,8 @@ void setRecordHeader(level2DataRecordDescription& record, int r, const level1Dat
 
 // Level 2 record 3d lies on Level 1 record d: its posts 3k are the Level 1
 // posts, the two between are interpolated along the column.
-DTED_VECTOR_CLONES void fillColumnOnLevel1Line(const level1DataRecordDescription& source, level2DataRecordDescription& column) {
+DTED_VECTOR_CLONES void fillColumnOnLevel1Line(const level1DataRecordDescription& source,
+                                               level2DataRecordDescription& column) {
     constexpr int kGaps = dted::kLevel1Points - 1;
     short first[kGaps];
     short second[kGaps];
@@ -57,13 +59,14 @@ DTED_VECTOR_CLONES void fillColumnOnLevel1Line(const level1DataRecordDescription
 
 // Records 3d-2 and 3d-1 take their posts from the finished columns 3d-3 and
 // 3d on either side, post by post.
-DTED_VECTOR_CLONES void fillColumnsBetween(const level2DataRecordDescription& west, const level2DataRecordDescription& east,
-                        level2DataRecordDescription& first, level2DataRecordDescription& second) {
+DTED_VECTOR_CLONES void fillColumnsBetween(const level2DataRecordDescription& west,
+                                           const level2DataRecordDescription& east, level2DataRecordDescription& first,
+                                           level2DataRecordDescription& second) {
     dted::interpolateThirds(west.get_hElevations(), east.get_hElevations(), first.hElevations(), second.hElevations(),
                             kLevel2Points);
 }
 
-DTED_VECTOR_CLONES // Reads Level 1 record d and builds the Level 2 record 3d that lies on it.
+// Reads Level 1 record d and builds the Level 2 record 3d that lies on it.
 level2DataRecordDescription& startColumn(int d) {
     level1DataRecordDescription& source = level1DataSet[0];
     source.set_dataRecord(d, cDATASET);
@@ -74,7 +77,7 @@ level2DataRecordDescription& startColumn(int d) {
     return column;
 }
 
-void finishRecord(level2DataRecordDescription& record, int r) {
+DTED_VECTOR_CLONES void finishRecord(level2DataRecordDescription& record, int r) {
     record.encode_data();
     record.update_checkSum();
     record.set_dataRecord(r, cDATASET);

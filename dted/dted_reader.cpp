@@ -1,7 +1,8 @@
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "digit_field.h"
 #include "dtedFunctions.h"
@@ -45,8 +46,10 @@ dted::Result getDTEDData(const std::string& path) {
     if (headerBytes < 0) return Result::failure(text::kCouldNotRead, dted::systemReason(path, errno));
     if (static_cast<std::size_t>(headerBytes) < sizeof header) return Result::failure(text::kTooShort, path);
 
-    const auto lonLines = dted::parseFourDigits(reinterpret_cast<const char*>(header) + dted::field::cUHLLONCOUNT.offset);
-    const auto latPoints = dted::parseFourDigits(reinterpret_cast<const char*>(header) + dted::field::cUHLLATCOUNT.offset);
+    const auto lonLines =
+        dted::parseFourDigits(reinterpret_cast<const char*>(header) + dted::field::cUHLLONCOUNT.offset);
+    const auto latPoints =
+        dted::parseFourDigits(reinterpret_cast<const char*>(header) + dted::field::cUHLLATCOUNT.offset);
     if (!isValidCount(lonLines) || !isValidCount(latPoints)) return Result::failure(text::kNotDtedCell, path);
 
     for (const auto& f : dted::kHeaderFields) std::memcpy(f.store, header + f.offset, f.width);

@@ -27,7 +27,8 @@ inline void interpolateThirds(const short* __restrict a, const short* __restrict
         const std::uint16_t rest = static_cast<std::uint16_t>(span - 3 * third);
         const std::uint16_t twoThirds = static_cast<std::uint16_t>(2 * third + (rest >> 1));
         const bool isVoid = a[i] == kVoidElevation || b[i] == kVoidElevation;
-        const std::uint16_t v1 = rising ? static_cast<std::uint16_t>(ua + third) : static_cast<std::uint16_t>(ua - third);
+        const std::uint16_t v1 =
+            rising ? static_cast<std::uint16_t>(ua + third) : static_cast<std::uint16_t>(ua - third);
         const std::uint16_t v2 =
             rising ? static_cast<std::uint16_t>(ua + twoThirds) : static_cast<std::uint16_t>(ua - twoThirds);
         first[i] = isVoid ? kVoidElevation : static_cast<short>(v1);

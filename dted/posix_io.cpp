@@ -1,7 +1,8 @@
 #include "posix_io.h"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace dted {
 

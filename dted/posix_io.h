@@ -2,8 +2,9 @@
 // interrupted and partial transfers.
 #pragma once
 
-#include <cstddef>
 #include <sys/types.h>
+
+#include <cstddef>
 
 namespace dted {
 

@@ -4,8 +4,6 @@
 
 namespace dted {
 
-std::string systemReason(const std::string& path, int error) {
-    return path + ": " + std::strerror(error);
-}
+std::string systemReason(const std::string& path, int error) { return path + ": " + std::strerror(error); }
 
 }  // namespace dted

@@ -120,8 +120,8 @@ short syntheticElevation(const SyntheticCell& cell, int line, int point) {
     const double x = fraction(line, cell.lonLines);
     const double y = fraction(point, cell.latPoints);
     if (cell.voidPatch && x >= 0.40 && x <= 0.45 && y >= 0.60 && y <= 0.66) return kVoidElevation;
-    const double height = 300.0 + 500.0 * std::sin(2 * kPi * x) * std::cos(2 * kPi * y) +
-                          100.0 * std::sin(9 * x + 4 * y) - 400.0 * y;
+    const double height =
+        300.0 + 500.0 * std::sin(2 * kPi * x) * std::cos(2 * kPi * y) + 100.0 * std::sin(9 * x + 4 * y) - 400.0 * y;
     return static_cast<short>(std::lround(height));
 }
 
