@@ -5,18 +5,21 @@
 #include "convert_command.h"
 #include "exit_codes.h"
 
-int convertOneCell(const std::string& input, const std::string& output, bool force) {
+CellReport convertCell(const std::string& input, const std::string& output, bool force) {
     const auto outcome = dted::runConvertCommand(input, output, [force](const std::string&) { return force; });
     switch (outcome.status) {
         case dted::ConvertStatus::Written:
-            std::cerr << outcome.result.text() << '\n';
-            return kExitSuccess;
+            return {true, outcome.result.text()};
         case dted::ConvertStatus::Declined:
-            std::cerr << "Output file exists; use --force to replace it\n" << output << '\n';
-            return kExitFailure;
+            return {false, "Output file exists; use --force to replace it\n" + output};
         case dted::ConvertStatus::Failed:
             break;
     }
-    std::cerr << outcome.result.text() << '\n';
-    return kExitFailure;
+    return {false, outcome.result.text()};
+}
+
+int convertOneCell(const std::string& input, const std::string& output, bool force) {
+    const CellReport report = convertCell(input, output, force);
+    std::cerr << report.text << '\n';
+    return report.written ? kExitSuccess : kExitFailure;
 }

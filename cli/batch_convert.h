@@ -1,0 +1,9 @@
+#pragma once
+
+#include "command_line.h"
+
+// harlune-convert -o OUTDIR [-j N] [--force] [-q] INPUT...: converts every
+// cell found, lists the failures and a summary on stderr, and gives the exit
+// status: 0 all converted, 1 any failed. A stop signal ends the process by
+// that signal once the workers are gone.
+int convertBatch(const CommandLine& command);

@@ -1,0 +1,173 @@
+#include "batch_workers.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <poll.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "posix_io.h"
+#include "result.h"
+#include "stop_signals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long kWaitNanoseconds = 250'000'000;
+constexpr char kWritten = 'W';
+constexpr char kFailed = 'F';
+
+struct Worker {
+    pid_t pid;
+    int pipe;  // read end; the worker writes its report and exits
+    std::size_t cell;
+    std::string said;
+};
+
+CellReport convertIntoFolder(const CellJob& job, bool force) {
+    const fs::path folder = fs::path(job.output).parent_path();
+    std::error_code error;
+    if (!folder.empty()) fs::create_directories(folder, error);
+    if (error) return {false, "Folder could not be created\n" + dted::systemReason(folder.string(), error.value())};
+    return convertCell(job.input, job.output, force);
+}
+
+[[noreturn]] void work(const CellJob& job, bool force, int pipe, const StopSignals& stops) {
+    stops.becomeWorker();
+    const CellReport report = convertIntoFolder(job, force);
+    const std::string message = (report.written ? kWritten : kFailed) + report.text;
+    dted::writeFully(pipe, message.data(), message.size());
+    ::_exit(0);
+}
+
+// The writer removes its temporary file on every way out it takes, but a
+// worker that crashed, or was stopped in the instant between creating the
+// file and making its name known, leaves one beside the output.
+void removeLeftTemporaries(const std::string& output) {
+    const fs::path target(output);
+    const std::string prefix = "." + target.filename().string() + ".harlune-";
+    const std::size_t uniqueLength = 6;
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + uniqueLength && name.compare(0, prefix.size(), prefix) == 0) {
+            ::unlink((folder / name).c_str());
+        }
+    }
+    ::closedir(dir);
+}
+
+std::string describeEnd(int status) {
+    if (WIFSIGNALED(status)) return "Worker process ended by signal: " + std::string(strsignal(WTERMSIG(status)));
+    return "Worker process ended without an outcome, status " + std::to_string(WEXITSTATUS(status));
+}
+
+class Pool {
+public:
+    Pool(const std::vector<CellJob>& cells, int workers, bool force, const WorkerEvents& events)
+        : cells_(cells), most_(static_cast<std::size_t>(workers)), force_(force), events_(events) {}
+
+    int run() {
+        while (true) {
+            while (!stops_.caught() && running_.size() < most_ && next_ < cells_.size()) start(next_++);
+            if (running_.empty()) break;
+            waitForWorkers();
+            if (stops_.caught() && !toldToStop_) tellWorkersToStop();
+            events_.waiting();
+        }
+        return stops_.caught();
+    }
+
+private:
+    void start(std::size_t cell) {
+        int ends[2];
+        if (::pipe(ends) != 0) return failToStart(cell);
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            ::close(ends[0]);
+            ::close(ends[1]);
+            return failToStart(cell);
+        }
+        if (pid == 0) {
+            ::close(ends[0]);
+            work(cells_[cell], force_, ends[1], stops_);
+        }
+        ::close(ends[1]);
+        running_.push_back({pid, ends[0], cell, {}});
+    }
+
+    void failToStart(std::size_t cell) {
+        events_.finished(cell, {false, "Worker process could not be started\n" + std::string(std::strerror(errno))});
+    }
+
+    void waitForWorkers() {
+        std::vector<pollfd> watched;
+        for (const auto& worker : running_) watched.push_back({worker.pipe, POLLIN, 0});
+        const timespec wait{0, kWaitNanoseconds};
+        if (::ppoll(watched.data(), watched.size(), &wait, stops_.waitMask()) <= 0) return;
+        for (std::size_t i = watched.size(); i-- > 0;) {
+            if (watched[i].revents != 0 && !readFrom(running_[i])) {
+                finish(running_[i]);
+                running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+
+    // False once the worker has said all it will.
+    static bool readFrom(Worker& worker) {
+        char chunk[4096];
+        const ssize_t n = ::read(worker.pipe, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) return true;
+        if (n <= 0) return false;
+        worker.said.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    void finish(const Worker& worker) {
+        ::close(worker.pipe);
+        int status = 0;
+        while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!worker.said.empty() && (worker.said[0] == kWritten || worker.said[0] == kFailed)) {
+            events_.finished(worker.cell, {worker.said[0] == kWritten, worker.said.substr(1)});
+            return;
+        }
+        removeLeftTemporaries(cells_[worker.cell].output);
+        if (!stops_.caught()) events_.finished(worker.cell, {false, describeEnd(status)});
+    }
+
+    // Ctrl+C reaches the workers from the terminal, but a signal sent to
+    // this process alone must end them too.
+    void tellWorkersToStop() {
+        for (const auto& worker : running_) ::kill(worker.pid, SIGTERM);
+        toldToStop_ = true;
+    }
+
+    const std::vector<CellJob>& cells_;
+    const std::size_t most_;
+    const bool force_;
+    const WorkerEvents& events_;
+    StopSignals stops_;
+    std::vector<Worker> running_;
+    std::size_t next_ = 0;
+    bool toldToStop_ = false;
+};
+
+}  // namespace
+
+int convertInWorkers(const std::vector<CellJob>& cells, int workers, bool force, const WorkerEvents& events) {
+    return Pool(cells, workers, force, events).run();
+}
+
+int coreCount() {
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
+}

@@ -1,0 +1,96 @@
+#include "cell_search.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "result.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool hasLevel1Extension(const fs::path& name) {
+    const std::string extension = name.extension().string();
+    return extension.size() == 4 && (extension[1] == 'd' || extension[1] == 'D') &&
+           (extension[2] == 't' || extension[2] == 'T') && extension[3] == '1';
+}
+
+// The output keeps the name as it was but for its last character, the level.
+std::string level2Name(const fs::path& relative) {
+    std::string name = relative.string();
+    if (!name.empty()) name.back() = '2';
+    return name;
+}
+
+class Search {
+public:
+    explicit Search(const std::string& outputFolder) : outputFolder_(outputFolder) {}
+
+    void addInput(const std::string& input) {
+        std::error_code error;
+        if (!fs::is_directory(input, error)) {
+            addCell(input, fs::path(input).filename());
+            return;
+        }
+        const std::size_t cellsBefore = found_.cells.size();
+        const std::size_t failuresBefore = found_.failures.size();
+        searchFolder(input, fs::path());
+        if (found_.cells.size() == cellsBefore && found_.failures.size() == failuresBefore) {
+            found_.failures.push_back({input, "No file with the extension DT1 found"});
+        }
+    }
+
+    CellSearch take() { return std::move(found_); }
+
+private:
+    void searchFolder(const fs::path& folder, const fs::path& relative) {
+        std::error_code error;
+        std::vector<fs::directory_entry> entries;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            entries.push_back(*it);
+        }
+        if (error) {
+            found_.failures.push_back(
+                {folder.string(), "Folder could not be read\n" + dted::systemReason(folder.string(), error.value())});
+            return;
+        }
+        std::sort(entries.begin(), entries.end());
+        for (const auto& entry : entries) {
+            const fs::path name = entry.path().filename();
+            std::error_code ignored;
+            // Linked folders are not followed: a link back up the tree would
+            // make the search endless.
+            if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+                searchFolder(entry.path(), relative / name);
+            } else if (hasLevel1Extension(name) && entry.is_regular_file(ignored)) {
+                addCell(entry.path().string(), relative / name);
+            }
+        }
+    }
+
+    // Two inputs that would write the same output must not race for it; the
+    // first one given keeps it.
+    void addCell(const std::string& input, const fs::path& relative) {
+        const std::string output = (fs::path(outputFolder_) / level2Name(relative)).lexically_normal().string();
+        const auto [claim, fresh] = outputsClaimed_.emplace(output, input);
+        if (!fresh) {
+            found_.failures.push_back(
+                {input, "Another input is converted to the same output\n" + output + " (from " + claim->second + ")"});
+            return;
+        }
+        found_.cells.push_back({input, output});
+    }
+
+    std::string outputFolder_;
+    CellSearch found_;
+    std::map<std::string, std::string> outputsClaimed_;
+};
+
+}  // namespace
+
+CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder) {
+    Search search(outputFolder);
+    for (const auto& input : inputs) search.addInput(input);
+    return search.take();
+}

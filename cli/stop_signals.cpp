@@ -1,0 +1,73 @@
+#include "stop_signals.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "dtedFunctions.h"
+
+namespace {
+
+const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile std::sig_atomic_t caughtSignal = 0;
+
+void noteStop(int signal) { caughtSignal = signal; }
+
+void removeTemporaryAndEnd(int signal) {
+    const char* temporary = dted::pendingTemporaryFile();
+    if (temporary[0] != '\0') ::unlink(temporary);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// A signal ignored when the program started (nohup, a background job of a
+// non-interactive shell) stays ignored, as the user asked.
+bool wasIgnored(const struct sigaction& action) { return action.sa_handler == SIG_IGN; }
+
+void install(int signal, void (*handler)(int), struct sigaction* previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, previous);
+}
+
+}  // namespace
+
+StopSignals::StopSignals() {
+    caughtSignal = 0;
+    sigemptyset(&stopSet_);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        ::sigaction(kStopSignals[i], nullptr, &previous_[i]);
+        if (wasIgnored(previous_[i])) continue;
+        sigaddset(&stopSet_, kStopSignals[i]);
+        install(kStopSignals[i], noteStop, nullptr);
+    }
+    ::sigprocmask(SIG_BLOCK, &stopSet_, &waitMask_);
+    for (int signal : kStopSignals) {
+        if (sigismember(&stopSet_, signal)) sigdelset(&waitMask_, signal);
+    }
+}
+
+StopSignals::~StopSignals() {
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) ::sigaction(kStopSignals[i], &previous_[i], nullptr);
+    ::sigprocmask(SIG_UNBLOCK, &stopSet_, nullptr);
+}
+
+int StopSignals::caught() const { return caughtSignal; }
+
+void StopSignals::becomeWorker() const {
+    for (int signal : kStopSignals) {
+        if (sigismember(&stopSet_, signal)) install(signal, removeTemporaryAndEnd, nullptr);
+    }
+    ::sigprocmask(SIG_SETMASK, &waitMask_, nullptr);
+}
+
+void endBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal);
+    std::_Exit(128 + signal);
+}

@@ -1,0 +1,17 @@
+// What the batch tests share: running harlune-convert and the cell each input
+// should become.
+#pragma once
+
+#include <string>
+
+#include "test_files.h"
+
+namespace testing_support {
+
+// harlune-convert with these (already quoted) arguments.
+CommandResult runConverter(const std::string& arguments);
+
+// The cell that converting `input` on its own gives, as the core writes it.
+Bytes convertedAlone(const std::string& input);
+
+}  // namespace testing_support

@@ -1,0 +1,214 @@
+// harlune-convert -o OUTDIR: which files a batch takes, where their cells
+// land, how failures and existing outputs are reported, what it shows.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+#include "batch_helpers.h"
+#include "cell_builder.h"
+
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+dted::SyntheticCell smallCell(int lat, char level = '1', int points = 1201) {
+    dted::SyntheticCell cell;
+    cell.lonLines = 3;
+    cell.latPoints = points;
+    cell.level = level;
+    cell.originLatDegrees = lat;
+    return cell;
+}
+
+// Every regular file under `folder`, by its path relative to it.
+std::map<std::string, Bytes> filesUnder(const std::string& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = readFile(entry.path());
+    }
+    return files;
+}
+
+std::vector<std::string> namesOf(const std::map<std::string, Bytes>& files) {
+    std::vector<std::string> names;
+    for (const auto& file : files) names.push_back(file.first);
+    return names;
+}
+
+// A collection as users keep one, folders of longitude holding a cell per
+// latitude, with things beside the cells that are not Level 1 cells.
+class CellTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* folder : {"e010", "e011/deep", "e012", "docs"}) fs::create_directories(tree / folder);
+        writeSyntheticCell(in("e010/n45.dt1"), smallCell(45));
+        writeSyntheticCell(in("e010/N46.DT1"), smallCell(46));
+        writeSyntheticCell(in("e011/deep/n47.Dt1"), smallCell(47));
+        writeSyntheticCell(in("e010/n45.dt2"), smallCell(45, '2', 3601));
+        writeSyntheticCell(in("e012/n48.dt1"), smallCell(48, '2', 3601));
+        Bytes cut = syntheticCellBytes(smallCell(49));
+        cut.resize(cut.size() - 100);
+        writeFile(in("e012/n49.dt1"), cut);
+        writeFile(in("notes.dt1"), Bytes(4000, 'x'));
+        writeFile(in("docs/readme.txt"), Bytes(10, 'x'));
+    }
+
+    std::string in(const std::string& relative) const { return tree / relative; }
+
+    // The files under OUTDIR must be exactly these outputs, each the cell its
+    // input gives when converted alone.
+    void expectOutputs(const std::map<std::string, std::string>& inputOf) const {
+        const auto files = filesUnder(out.path());
+        std::vector<std::string> expectedNames;
+        for (const auto& cell : inputOf) expectedNames.push_back(cell.first);
+        ASSERT_EQ(namesOf(files), expectedNames);
+        for (const auto& [name, input] : inputOf) EXPECT_TRUE(files.at(name) == convertedAlone(input)) << name;
+    }
+
+    TempDir tree;
+    TempDir out;
+};
+
+TEST_F(CellTree, ConvertsEveryLevel1CellToItsRelativePathAndReportsEachFailure) {
+    const auto result = runConverter("-o " + quoted(out.path()) + " " + quoted(tree.path()));
+    EXPECT_EQ(result.exitCode, 1);
+    expectOutputs({{"e010/N46.DT2", in("e010/N46.DT1")},
+                   {"e010/n45.dt2", in("e010/n45.dt1")},
+                   {"e011/deep/n47.Dt2", in("e011/deep/n47.Dt1")}});
+    EXPECT_EQ(result.output, in("e012/n48.dt1") + ": Input file is not a Level 1 cell!\n" +  //
+                                 in("e012/n49.dt1") + ": Input file is too short!\n" +        //
+                                 in("notes.dt1") + ": Input file is not a DTED cell!\n" +     //
+                                 "3 converted, 3 failed\n");
+}
+
+TEST_F(CellTree, FilesNamedDirectlyGoToOutdirUnderTheirOwnName) {
+    const auto result = runConverter("-o " + quoted(out.path()) + " " + quoted(in("e010/N46.DT1")) + " " +
+                                     quoted(in("e011")));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "2 converted, 0 failed\n");
+    expectOutputs({{"N46.DT2", in("e010/N46.DT1")}, {"deep/n47.Dt2", in("e011/deep/n47.Dt1")}});
+}
+
+TEST_F(CellTree, ReplacesAnExistingOutputOnlyWithForce) {
+    writeFile(out / "n45.dt2", {'o', 'l', 'd'});
+    const std::string arguments = "-o " + quoted(out.path()) + " " + quoted(in("e010"));
+
+    const auto kept = runConverter(arguments);
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_EQ(kept.output, in("e010/n45.dt1") + ": Output file exists; use --force to replace it\n    " +
+                               (out / "n45.dt2") + "\n1 converted, 1 failed\n");
+    EXPECT_EQ(readFile(out / "n45.dt2"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_TRUE(readFile(out / "N46.DT2") == convertedAlone(in("e010/N46.DT1")));
+
+    const auto replaced = runConverter("--force " + arguments);
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.output;
+    EXPECT_EQ(replaced.output, "2 converted, 0 failed\n");
+    expectOutputs({{"N46.DT2", in("e010/N46.DT1")}, {"n45.dt2", in("e010/n45.dt1")}});
+}
+
+TEST_F(CellTree, OneWorkerAndTwoGiveTheSameCellsAndTheSameReport) {
+    fs::create_directories(tree / "e013");
+    for (int lat = 30; lat < 38; ++lat) writeSyntheticCell(in("e013/n" + std::to_string(lat) + ".dt1"), smallCell(lat));
+    TempDir alone;
+    TempDir paired;
+    const auto one = runConverter("-j 1 -o " + quoted(alone.path()) + " " + quoted(tree.path()));
+    const auto two = runConverter("-j 2 -o " + quoted(paired.path()) + " " + quoted(tree.path()));
+    EXPECT_EQ(one.exitCode, 1);
+    EXPECT_EQ(two.exitCode, 1);
+    EXPECT_EQ(one.output, two.output);
+    const auto first = filesUnder(alone.path());
+    const auto second = filesUnder(paired.path());
+    EXPECT_EQ(first.size(), 11u);
+    EXPECT_EQ(namesOf(first), namesOf(second));
+    EXPECT_TRUE(first == second);
+}
+
+struct ProblemCase {
+    const char* name;
+    std::vector<std::string> inputs;  // relative to the tree
+    std::string outputFolder;         // relative to OUTDIR
+    std::string firstLine;            // what the report says, after the input's path
+    std::string summary;
+};
+
+void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
+
+class BatchProblems : public CellTree, public ::testing::WithParamInterface<ProblemCase> {};
+
+TEST_P(BatchProblems, AreReportedWithTheirPathAndExitOne) {
+    const ProblemCase& c = GetParam();
+    writeFile(out / "file", {'x'});
+    std::string arguments = "-o " + quoted(out / c.outputFolder);
+    for (const auto& input : c.inputs) arguments += " " + quoted(in(input));
+    const auto result = runConverter(arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output.rfind(in(c.inputs.back()) + ": " + c.firstLine + "\n", 0), 0u) << result.output;
+    EXPECT_NE(result.output.find("\n" + c.summary + "\n"), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BatchProblems,
+    ::testing::Values(
+        ProblemCase{"missing file", {"none.dt1"}, "level2", "Input file does not exist!", "0 converted, 1 failed"},
+        ProblemCase{"folder without cells", {"docs"}, "level2", "No file with the extension DT1 found",
+                    "0 converted, 1 failed"},
+        ProblemCase{"two inputs for one output", {"e010/n45.dt1", "e010/n45.dt1"}, "level2",
+                    "Another input is converted to the same output", "1 converted, 1 failed"},
+        ProblemCase{"output folder blocked by a file", {"e010/n45.dt1"}, "file/level2", "Folder could not be created",
+                    "0 converted, 1 failed"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(BatchUsage, ErrorsExitTwoWithTheUsage) {
+    for (const char* arguments :
+         {"-o", "-o out", "-j 0 -o out a.dt1", "-j two -o out a.dt1", "-j 2 a.dt1 b.dt2", "-q a.dt1 b.dt2",
+          "-o a -o b c.dt1", "-o out --frobnicate a.dt1"}) {
+        const auto result = runConverter(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments;
+        EXPECT_NE(result.output.find("Usage: harlune-convert"), std::string::npos) << arguments;
+    }
+}
+
+TEST(BatchUsage, HelpShowsBothFormsWithExamples) {
+    const auto help = runConverter("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* text : {"harlune-convert INPUT OUTPUT [--force]",
+                             "harlune-convert -o OUTDIR [-j N] [--force] [-q] INPUT...",
+                             "harlune-convert e010/n45.dt1 n45.dt2", "harlune-convert -o level2 dted"}) {
+        EXPECT_NE(help.output.find(text), std::string::npos) << text;
+    }
+}
+
+struct ProgressCase {
+    bool terminal;
+    const char* options;
+    bool shown;
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* os) {
+    *os << (c.terminal ? "terminal" : "pipe") << " '" << c.options << "'";
+}
+
+class ProgressLine : public CellTree, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ProgressLine, IsShownOnlyOnATerminalWithoutQ) {
+    const ProgressCase& c = GetParam();
+    const std::string command = std::string(HARLUNE_CONVERT) + " " + c.options + " -o " + quoted(out.path()) + " " +
+                                quoted(in("e010"));
+    const auto result = runCommand(c.terminal ? "script -qec " + quoted(command) + " /dev/null" : command);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("2/2 cells, 0 failed") != std::string::npos, c.shown) << result.output;
+    EXPECT_NE(result.output.find("2 converted, 0 failed"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, ProgressLine,
+                         ::testing::Values(ProgressCase{true, "", true}, ProgressCase{true, "-q", false},
+                                           ProgressCase{false, "", false}));
+
+}  // namespace
