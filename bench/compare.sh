@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Times harlune-convert on a zone-I cell against cp and gdalwarp, and a batch
+# of 32 cells with one worker and with two; prints the tables for the README.
+# Usage: bench/compare.sh [ROUNDS]   (default 5; HARLUNE_BUILD_DIR picks the build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+bash scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" gdal-bin python3-gdal python3-numpy time
+
+build=${HARLUNE_BUILD_DIR:-build-compare}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHARLUNE_TESTS=OFF -DHARLUNE_BENCHMARKS=OFF > /dev/null
+cmake --build "$build" -j "$(nproc)" --target harlune-convert
+exec /usr/bin/python3 bench/compare.py "$build/cli/harlune-convert" "${1:-5}"
