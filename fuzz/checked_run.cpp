@@ -1,0 +1,130 @@
+#include "checked_run.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "digit_field.h"
+#include "dtedFunctions.h"
+#include "messages.h"
+
+namespace fuzzing {
+
+namespace {
+
+const Bytes kOlderOutput = {'o', 'l', 'd', 'e', 'r'};
+
+// Made once per process and removed at exit; every run leaves it empty.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/harlune-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern.data())) broken("a scratch folder can be made");
+        path_ = pattern;
+    }
+    ~ScratchFolder() { ::rmdir(path_.c_str()); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string operator/(const char* name) const { return path_ + "/" + name; }
+
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string path_;
+};
+
+ScratchFolder& scratch() {
+    static ScratchFolder folder;
+    return folder;
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) broken("the scratch folder takes the input");
+}
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    Bytes bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool isValidCount(std::optional<int> count) { return count && *count >= 1 && *count <= dted::kMaxCount; }
+
+}  // namespace
+
+void broken(const std::string& promise) {
+    std::fprintf(stderr, "Broken promise: %s\n", promise.c_str());
+    std::abort();
+}
+
+ExpectedRead expectedRead(const Bytes& input) {
+    if (input.size() < dted::kHeaderLength) return {dted::text::kTooShort, 0};
+    const char* header = reinterpret_cast<const char*>(input.data());
+    const auto lines = dted::parseFourDigits(header + dted::field::cUHLLONCOUNT.offset);
+    const auto points = dted::parseFourDigits(header + dted::field::cUHLLATCOUNT.offset);
+    if (!isValidCount(lines) || !isValidCount(points)) return {dted::text::kNotDtedCell, 0};
+    const std::size_t length =
+        dted::kHeaderLength + static_cast<std::size_t>(*lines) * dted::recordLength(static_cast<std::size_t>(*points));
+    if (input.size() < length) return {dted::text::kTooShort, 0};
+    return {nullptr, length};
+}
+
+CheckedRun runConvert(const Bytes& input, const char* inputName, const char* outputName) {
+    ScratchFolder& folder = scratch();
+    const std::string inputPath = folder / inputName;
+    const std::string outputPath = folder / outputName;
+    writeBytes(inputPath, input);
+    writeBytes(outputPath, kOlderOutput);
+    const auto before = folder.entries();
+
+    bool asked = false;
+    CheckedRun run{dted::runConvertCommand(inputPath, outputPath,
+                                           [&asked](const std::string&) {
+                                               asked = true;
+                                               return true;
+                                           }),
+                   readBytes(outputPath)};
+
+    require(readBytes(inputPath) == input, "the input file is never changed");
+    require(folder.entries() == before, "no file is added or left behind");
+    const dted::Result& result = run.outcome.result;
+    switch (run.outcome.status) {
+        case dted::ConvertStatus::Written:
+            require(asked, "an existing output is replaced only after asking");
+            require(result.ok && result.text() == std::string(dted::text::kWritten) + "\n" + outputPath,
+                    "a success says so with the output path");
+            break;
+        case dted::ConvertStatus::Failed:
+            require(!result.ok && !result.message.empty(), "a failure has a message");
+            require(startsWith(result.detail, inputPath) || startsWith(result.detail, outputPath),
+                    "a failure names the file it concerns");
+            require(run.output == kOlderOutput, "a failure leaves an existing output as it was");
+            break;
+        case dted::ConvertStatus::Declined:
+            broken("a run that may replace the output is never declined");
+    }
+    ::unlink(inputPath.c_str());
+    ::unlink(outputPath.c_str());
+    return run;
+}
+
+}  // namespace fuzzing

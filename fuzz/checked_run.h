@@ -1,0 +1,43 @@
+// One Convert run on fuzzer bytes in a scratch folder, and the promises every
+// run keeps whatever the input holds. A broken promise aborts, so that the
+// fuzzer keeps the input that broke it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "convert_command.h"
+
+namespace fuzzing {
+
+using Bytes = std::vector<unsigned char>;
+
+struct CheckedRun {
+    dted::ConvertOutcome outcome;
+    Bytes output;  // the output file as the run left it
+};
+
+// Puts `input` in the scratch folder as `inputName` and an older file as
+// `outputName`, runs the Convert command with replacing allowed, and checks
+// that the input is unchanged, that no other file is left behind, that a
+// failure leaves the older output as it was and names a path of the run,
+// and that a success says so with the output path. The folder is emptied
+// again before returning.
+CheckedRun runConvert(const Bytes& input, const char* inputName, const char* outputName);
+
+// What the reader must make of a file, taken from the layout alone: the
+// failure message, or the length of the cell (header and data area).
+struct ExpectedRead {
+    const char* failure;
+    std::size_t cellLength;
+};
+ExpectedRead expectedRead(const Bytes& input);
+
+[[noreturn]] void broken(const std::string& promise);
+
+inline void require(bool holds, const char* promise) {
+    if (!holds) broken(promise);
+}
+
+}  // namespace fuzzing

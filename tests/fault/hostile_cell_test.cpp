@@ -1,0 +1,97 @@
+// Files that only look like cells, through the command line: lengths at the
+// header and data-area boundaries and header counts no reader can trust.
+// (The cases the core's file tests hold already are not repeated here.)
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "cell_builder.h"
+#include "fault_scene.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr std::size_t kHeader = 3428;
+constexpr std::size_t kCountsOffset = 47;  // UHL longitude lines, then points per line
+
+Bytes threeLineCell(int points = 1201) {
+    dted::SyntheticCell cell;
+    cell.lonLines = 3;
+    cell.latPoints = points;
+    return syntheticCellBytes(cell);
+}
+
+Bytes cut(std::size_t length) {
+    Bytes cell = threeLineCell();
+    cell.resize(length);
+    return cell;
+}
+
+Bytes withCounts(const char* counts) {
+    Bytes cell = threeLineCell();
+    std::memcpy(cell.data() + kCountsOffset, counts, 8);
+    return cell;
+}
+
+struct HostileCase {
+    const char* name;
+    Bytes input;
+    std::string message;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileCell : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileCell, IsRefusedWithOneMessageAndNothingWritten) {
+    const HostileCase& c = GetParam();
+    TempDir dir;
+    writeFile(dir / "n45.dt1", c.input);
+    writeFile(dir / "n45.dt2", {'o', 'l', 'd'});
+    const auto before = fault::contentsOf(dir.path());
+
+    const auto run = fault::convert(dir / "n45.dt1", dir / "n45.dt2");
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, fault::failureText(c.message, dir / "n45.dt1"));
+    EXPECT_EQ(fault::differences(before, fault::contentsOf(dir.path())), "");
+}
+
+const std::string kTooShort = "Input file is too short!";
+const std::string kNotACell = "Input file is not a DTED cell!";
+const std::string kNotLevel1 = "Input file is not a Level 1 cell!";
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileCell,
+                         ::testing::Values(HostileCase{"OneByteShortOfTheUhl", cut(79), kTooShort},
+                                           HostileCase{"HeaderWithoutDataArea", cut(kHeader), kTooShort},
+                                           HostileCase{"CountsClaimTheLargestCell", withCounts("36013601"), kTooShort},
+                                           HostileCase{"LinesBlank", withCounts("    1201"), kNotACell},
+                                           HostileCase{"LinesWithALetter", withCounts("000x1201"), kNotACell},
+                                           HostileCase{"LinesSigned", withCounts("+0031201"), kNotACell},
+                                           HostileCase{"Lines3602", withCounts("36021201"), kNotACell},
+                                           HostileCase{"PointsZero", withCounts("00030000"), kNotACell},
+                                           HostileCase{"PointsPaddedWithBlanks", withCounts("0003 120"), kNotACell},
+                                           HostileCase{"Level1With1202Points", threeLineCell(1202), kNotLevel1}),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(HostileCell, BytesPastTheDataAreaAreNotPartOfTheCell) {
+    TempDir dir;
+    const Bytes exact = threeLineCell();
+    Bytes longer = exact;
+    longer.push_back(0xAA);
+    writeFile(dir / "exact.dt1", exact);
+    writeFile(dir / "longer.dt1", longer);
+
+    const auto fromExact = fault::convert(dir / "exact.dt1", dir / "exact.dt2");
+    const auto fromLonger = fault::convert(dir / "longer.dt1", dir / "longer.dt2");
+
+    EXPECT_EQ(fromExact.exitCode, 0) << fromExact.output;
+    EXPECT_EQ(fromLonger.exitCode, 0) << fromLonger.output;
+    EXPECT_EQ(readFile(dir / "exact.dt2").size(), kHeader + 7 * 7214u);
+    EXPECT_EQ(readFile(dir / "longer.dt2"), readFile(dir / "exact.dt2"));
+}
+
+}  // namespace
