@@ -1,0 +1,60 @@
+#include "dialog_answers.h"
+
+#include <wx/filedlg.h>
+#include <wx/generic/aboutdlgg.h>
+#include <wx/msgdlg.h>
+
+#include "window_fixture.h"
+
+namespace {
+
+std::string iconName(long style) {
+    switch (style & wxICON_MASK) {
+    case wxICON_ERROR: return "error";
+    case wxICON_QUESTION: return "question";
+    case wxICON_INFORMATION: return "information";
+    case wxICON_WARNING: return "warning";
+    default: return "no icon";
+    }
+}
+
+std::string describeMessageBox(wxMessageDialog* box) {
+    const long style = box->GetMessageDialogStyle();
+    std::string buttons = (style & wxYES_NO) ? "Yes/No" : "OK";
+    if (style & wxCANCEL) buttons += "/Cancel";
+    return "\"" + box->GetCaption().utf8_string() + "\" " + buttons + " " + iconName(style) + ": " +
+           box->GetMessage().utf8_string();
+}
+
+std::string describeFileDialog(wxFileDialog* dialog) {
+    const std::string kind = dialog->HasFlag(wxFD_SAVE) ? "save" : "open";
+    return kind + " \"" + dialog->GetMessage().utf8_string() + "\" in \"" + dialog->GetDirectory().utf8_string() +
+           "\"";
+}
+
+// The GTK chooser takes a path asynchronously: wait until it holds it.
+void choosePath(wxFileDialog* dialog, const wxString& path) {
+    dialog->SetPath(path);
+    EXPECT_TRUE(waitUntil([&] { return dialog->GetPath() == path; })) << "the dialog never took " << path;
+}
+
+}  // namespace
+
+std::string describeDialog(wxDialog* dialog) {
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) return describeMessageBox(box);
+    if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) return describeFileDialog(files);
+    if (dynamic_cast<wxGenericAboutDialog*>(dialog)) return "about \"" + dialog->GetTitle().utf8_string() + "\"";
+    return "dialog \"" + dialog->GetTitle().utf8_string() + "\"";
+}
+
+int AnswerDialog::OnInvoked(wxDialog* dialog) const {
+    log_->push_back(describeDialog(dialog));
+    if (path_.empty()) return reply_;
+    auto* files = dynamic_cast<wxFileDialog*>(dialog);
+    if (!files) {
+        ADD_FAILURE() << "a file dialog was expected";
+        return wxID_CANCEL;
+    }
+    choosePath(files, path_);
+    return reply_;
+}

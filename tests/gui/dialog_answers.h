@@ -1,0 +1,42 @@
+// Answers the dialogs a command shows, one expectation per dialog, and
+// records each in one line that names its kind, caption, buttons, icon and
+// text, so that a test compares whole boxes at once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/dialog.h>
+
+#include "modal_testing.h"
+
+using DialogLog = std::vector<std::string>;
+
+// `open "Load DTED File" in "~/"`, `"ERROR!" OK error: text`, `about "..."`.
+std::string describeDialog(wxDialog* dialog);
+
+class AnswerDialog : public wxExpectModalBase<wxDialog, AnswerDialog> {
+public:
+    // Records the dialog in `log` and replies `reply` (wxID_YES, wxID_OK, ...).
+    AnswerDialog(DialogLog* log, int reply) : log_(log), reply_(reply) {}
+    // A file dialog answered by choosing `path`.
+    AnswerDialog(DialogLog* log, const wxString& path) : log_(log), reply_(wxID_OK), path_(path) {}
+
+protected:
+    int OnInvoked(wxDialog* dialog) const override;
+
+private:
+    DialogLog* log_;
+    int reply_;
+    wxString path_;
+};
+
+// Runs `action` under the failing hook, answering the dialogs it shows in
+// turn; a missing or extra dialog fails the test.
+template <class Action>
+void answering(Action&& action, const std::vector<AnswerDialog>& answers) {
+    FailingModalHook hook(__FILE__, __LINE__, __func__);
+    for (const AnswerDialog& answer : answers) hook.AddExpectation(answer);
+    action();
+    hook.CheckUnmetExpectations();
+}

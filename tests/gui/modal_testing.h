@@ -1,0 +1,33 @@
+// wx's modal-dialog testing hook, made safe for a headless run: a dialog
+// nobody expected fails the test and is cancelled instead of being shown
+// (a shown dialog would wait for a click that never comes).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/modalhook.h>
+#include <wx/string.h>
+
+class wxDialog;
+
+#define wxTEST_DIALOG_HOOK_CLASS FailingModalHook
+#include <wx/testing.h>
+
+class FailingModalHook : public wxTestingModalHook {
+public:
+    using wxTestingModalHook::wxTestingModalHook;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        const int answer = wxTestingModalHook::Enter(dialog);
+        return answer == wxID_NONE ? wxID_CANCEL : answer;
+    }
+    void ReportFailure(const wxString& message) override { ADD_FAILURE() << message.utf8_string(); }
+};
+
+// Registered for the whole run, beneath every wxTEST_DIALOG: catches a
+// dialog that comes up outside one.
+class NoDialogOutsideExpectations : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+};

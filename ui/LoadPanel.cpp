@@ -1,0 +1,35 @@
+#include "LoadPanel.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/textctrl.h>
+
+#include "dted_file_dialog.h"
+#include "ids.h"
+#include "path_controls.h"
+
+wxIMPLEMENT_CLASS(LoadPanel, wxPanel);
+
+wxBEGIN_EVENT_TABLE(LoadPanel, wxPanel)
+wxEND_EVENT_TABLE()
+
+LoadPanel::LoadPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
+                     const wxString& name) {
+    wxPanel::Create(parent, id, pos, size, style, name);
+    const harlune_ui::PathControls controls = harlune_ui::createPathControls(this, "Load");
+    loadTextCtrl = controls.field;
+    loadButton = controls.browseButton;
+    // The button shares its id with File > Load; binding the click here
+    // keeps it to this panel's own browse action.
+    Connect(ID_LOAD, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(LoadPanel::OnLoad), nullptr, this);
+}
+
+void LoadPanel::OnLoad(wxCommandEvent&) {
+    if (const auto path = harlune_ui::chooseDtedFile(this, harlune_ui::kLoadDialogTitle, "~/", wxFD_OPEN)) {
+        loadTextCtrl->SetValue(*path);
+    }
+}
+
+wxString LoadPanel::GetLoadTextCtrlValue() { return loadTextCtrl->GetValue(); }
+
+void LoadPanel::SetLoadTextCtrlValue(wxString value) { loadTextCtrl->SetValue(value); }

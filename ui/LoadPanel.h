@@ -1,0 +1,23 @@
+// The "Load" group: the input path field and its "..." browse button.
+#pragma once
+
+#include <wx/panel.h>
+
+class wxButton;
+class wxTextCtrl;
+
+class LoadPanel : public wxPanel {
+public:
+    LoadPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style, const wxString& name);
+
+    void OnLoad(wxCommandEvent& event);
+    wxString GetLoadTextCtrlValue();
+    void SetLoadTextCtrlValue(wxString value);
+
+private:
+    wxTextCtrl* loadTextCtrl;
+    wxButton* loadButton;
+
+    wxDECLARE_CLASS(LoadPanel);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,102 @@
+#include "MainFrame.h"
+
+#include <wx/button.h>
+#include <wx/icon.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include "LoadPanel.h"
+#include "SavePanel.h"
+#include "harlune_48.xpm"
+#include "ids.h"
+
+wxIMPLEMENT_CLASS(MainFrame, wxFrame);
+
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_MENU(ID_LOAD, MainFrame::OnLoad)
+    EVT_MENU(ID_SAVE, MainFrame::OnSave)
+    EVT_MENU(ID_CONVERT, MainFrame::OnConvert)
+    EVT_MENU(ID_QUIT, MainFrame::OnQuit)
+    EVT_MENU(ID_CONVERT_BUTTON, MainFrame::OnConvert)
+    EVT_MENU(ID_QUIT_BUTTON, MainFrame::OnQuit)
+    EVT_MENU(ID_ABOUT, MainFrame::OnAbout)
+    EVT_CHAR_HOOK(MainFrame::OnCharHook)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+wxMenuBar* createMenuBar() {
+    auto* fileMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
+    fileMenu->Append(ID_LOAD, "L&oad\tCtrl+O", "Load DTED file");
+    fileMenu->Append(ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...");
+    fileMenu->Append(ID_CONVERT, "&Convert\tReturn", "Convert DTED file");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune");
+
+    auto* helpMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
+    helpMenu->Append(ID_ABOUT, "About\tF1", "About Harlune");
+
+    auto* menuBar = new wxMenuBar();
+    menuBar->Append(fileMenu, "&File");
+    menuBar->Append(helpMenu, "&Help");
+    return menuBar;
+}
+
+}  // namespace
+
+MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style) {
+    Create(nullptr, wxID_ANY, title, pos, size, style, "frame");
+    // Centred at the initial size; the fit below keeps the top-left corner.
+    Centre(wxBOTH);
+    // Built in, so the window has its icon wherever the program starts from
+    // and no missing icon file can raise an error box.
+    SetIcon(wxIcon(harlune_48_xpm));
+    SetMenuBar(createMenuBar());
+    CreateStatusBar(1, wxST_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0, "status_line");
+
+    // mainPanel takes its size from the column it holds (below): a size
+    // given here would become its minimum and stretch the client area past
+    // the column's.
+    mainPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "Main");
+    loadPanel = new LoadPanel(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "Load");
+    savePanel = new SavePanel(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "Save");
+    auto* quitButton = new wxButton(mainPanel, ID_QUIT_BUTTON, "Quit", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    auto* convertButton =
+        new wxButton(mainPanel, ID_CONVERT_BUTTON, "Convert", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->Add(quitButton, 0, wxRIGHT, 480);
+    buttonRow->Add(convertButton, 0, wxALL, 0);
+    Connect(ID_QUIT_BUTTON, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(MainFrame::OnQuit), nullptr, this);
+    Connect(ID_CONVERT_BUTTON, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(MainFrame::OnConvert), nullptr,
+            this);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(loadPanel, 0, wxALL, 12);
+    column->Add(savePanel, 0, wxALL, 12);
+    column->Add(buttonRow, 0, wxALL, 12);
+    // A sizer may only place children of the window it is set on, so the
+    // column goes on mainPanel, and the frame fits around mainPanel alone:
+    // the client area still takes the column's minimum size.
+    mainPanel->SetSizer(column);
+    auto* clientArea = new wxBoxSizer(wxVERTICAL);
+    clientArea->Add(mainPanel, 1, wxEXPAND);
+    SetSizerAndFit(clientArea);
+}
+
+void MainFrame::OnQuit(wxCommandEvent&) { Close(true); }
+
+// GTK lets a text field take Return before the menu accelerators see it, so
+// the "Return" item alone would never fire while the caret is in a path
+// field. Catching the key here, before the field, sends it the accelerator's
+// way.
+void MainFrame::OnCharHook(wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_RETURN || event.GetModifiers() != wxMOD_NONE) {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent convert(wxEVT_MENU, ID_CONVERT);
+    convert.SetEventObject(this);
+    ProcessWindowEvent(convert);
+}

@@ -1,0 +1,34 @@
+// The File menu's browse actions and the About box.
+#include <wx/aboutdlg.h>
+#include <wx/filedlg.h>
+#include <wx/generic/aboutdlgg.h>
+
+#include "LoadPanel.h"
+#include "MainFrame.h"
+#include "SavePanel.h"
+#include "dted_file_dialog.h"
+
+void MainFrame::OnLoad(wxCommandEvent&) {
+    if (const auto path = harlune_ui::chooseDtedFile(this, harlune_ui::kLoadDialogTitle, wxEmptyString, wxFD_OPEN)) {
+        loadPanel->SetLoadTextCtrlValue(*path);
+    }
+}
+
+void MainFrame::OnSave(wxCommandEvent&) {
+    if (const auto path = harlune_ui::chooseDtedFile(this, harlune_ui::kSaveDialogTitle, wxEmptyString, wxFD_SAVE)) {
+        savePanel->SetSaveTextCtrlValue(*path);
+    }
+}
+
+void MainFrame::OnAbout(wxCommandEvent&) {
+    wxAboutDialogInfo info;
+    info.SetName("Harlune");
+    info.SetVersion(HARLUNE_VERSION);
+    info.SetDescription(
+        "Harlune is a simple program to convert from Digital Terrain Elevation Data (DTED) Level 1 to DTED Level 2");
+    info.SetCopyright("Copyright (c) 2026 The Harlune developers");
+    // GTK's native About box (wxAboutBox) does not block; the generic dialog
+    // shown modally does.
+    wxGenericAboutDialog dialog(info, this);
+    dialog.ShowModal();
+}
