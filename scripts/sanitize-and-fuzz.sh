@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs every test once more in a clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then builds the libFuzzer targets, replays
+# their corpus and fuzzes each for a bounded time (HARLUNE_FUZZ_SECONDS per
+# target, default 90; both run at once). Installs what is missing first.
+# A crash input found is left in build-fuzz/crashes/; copy it into
+# fuzz/corpus/<target>/ to keep it as a regression case.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+bash scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
+
+seconds=${HARLUNE_FUZZ_SECONDS:-90}
+jobs=$(nproc)
+targets=(copy convert)
+clang_build=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DHARLUNE_SANITIZE=ON -DHARLUNE_BENCHMARKS=OFF)
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)"
+cmake -S . -B build-asan "${clang_build[@]}" > /dev/null
+cmake --build build-asan -j "$jobs"
+# The window's tests are left out here: GTK and its libraries keep memory
+# for the life of the process, which LeakSanitizer reports as leaks.
+ctest --test-dir build-asan -j "$jobs" --output-on-failure -E '^gui_tests$'
+
+echo "== Fuzz targets (build-fuzz)"
+cmake -S . -B build-fuzz "${clang_build[@]}" -DHARLUNE_FUZZ=ON -DHARLUNE_TESTS=OFF > /dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz-seeds "${targets[@]/#/fuzz_}"
+rm -rf build-fuzz/crashes build-fuzz/logs
+mkdir -p build-fuzz/crashes build-fuzz/logs
+
+corpus_of() {
+  local folders=(build-fuzz/fuzz/seeds)
+  [ -d "fuzz/corpus/$1" ] && folders+=("fuzz/corpus/$1")
+  echo "${folders[@]}"
+}
+
+for target in "${targets[@]}"; do
+  # shellcheck disable=SC2046
+  inputs=$(find $(corpus_of "$target") -type f | sort)
+  echo "-- replaying $(echo "$inputs" | wc -l) inputs through fuzz_$target"
+  # shellcheck disable=SC2086
+  build-fuzz/fuzz/fuzz_"$target" $inputs > "build-fuzz/logs/replay-$target.log" 2>&1 ||
+    { cat "build-fuzz/logs/replay-$target.log"; exit 1; }
+done
+
+echo "-- fuzzing ${targets[*]} for ${seconds} s each, at once"
+pids=()
+for target in "${targets[@]}"; do
+  mkdir -p "build-fuzz/corpus/$target"
+  # shellcheck disable=SC2046
+  build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/crashes/$target-" "build-fuzz/corpus/$target" $(corpus_of "$target") \
+    > "build-fuzz/logs/fuzz-$target.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  if wait "${pids[$i]}"; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/logs/fuzz-$target.log")
+    echo "fuzz_$target: $runs inputs in $seconds s, no fault found"
+  else
+    failed=1
+    echo "fuzz_$target FOUND A FAULT:"
+    tail -n 60 "build-fuzz/logs/fuzz-$target.log"
+  fi
+done
+if [ "$failed" -ne 0 ]; then
+  echo "Crash inputs: $(ls build-fuzz/crashes); keep each in fuzz/corpus/<target>/ once fixed."
+  exit 1
+fi
