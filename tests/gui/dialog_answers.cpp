@@ -58,3 +58,10 @@ int AnswerDialog::OnInvoked(wxDialog* dialog) const {
     choosePath(files, path_);
     return reply_;
 }
+
+void answeringAll(const std::function<void()>& action, const std::vector<const wxModalExpectation*>& expectations) {
+    FailingModalHook hook(__FILE__, __LINE__, __func__);
+    for (const wxModalExpectation* expectation : expectations) hook.AddExpectation(*expectation);
+    action();
+    hook.CheckUnmetExpectations();
+}

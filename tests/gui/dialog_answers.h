@@ -3,6 +3,7 @@
 // text, so that a test compares whole boxes at once.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,9 @@ private:
 
 // Runs `action` under the failing hook, answering the dialogs it shows in
 // turn; a missing or extra dialog fails the test.
-template <class Action>
-void answering(Action&& action, const std::vector<AnswerDialog>& answers) {
-    FailingModalHook hook(__FILE__, __LINE__, __func__);
-    for (const AnswerDialog& answer : answers) hook.AddExpectation(answer);
-    action();
-    hook.CheckUnmetExpectations();
+void answeringAll(const std::function<void()>& action, const std::vector<const wxModalExpectation*>& expectations);
+
+template <class Action, class... Expectations>
+void answering(Action&& action, const Expectations&... expectations) {
+    answeringAll(action, {&expectations...});
 }

@@ -9,7 +9,6 @@
 
 class wxDialog;
 
-#define wxTEST_DIALOG_HOOK_CLASS FailingModalHook
 #include <wx/testing.h>
 
 class FailingModalHook : public wxTestingModalHook {

@@ -47,7 +47,7 @@ TEST_P(Route, ReachesItsHandler) {
     const RouteCase& c = GetParam();
     DialogLog seen;
     if (c.reaches == kQuits) {
-        answering([&] { c.trigger(*this); }, {});
+        answering([&] { c.trigger(*this); });
         EXPECT_TRUE(frameIsGone()) << "the window is still there";
         return;
     }
@@ -56,7 +56,7 @@ TEST_P(Route, ReachesItsHandler) {
             c.trigger(*this);
             waitUntil([&] { return !seen.empty(); });
         },
-        {AnswerDialog(&seen, wxID_CANCEL)});
+        AnswerDialog(&seen, wxID_CANCEL));
     EXPECT_EQ(seen, DialogLog{c.reaches});
 }
 
@@ -93,8 +93,7 @@ TEST_F(Typing, InAPathFieldRunsNothing) {
             [&] {
                 typeInto(field, [](wxUIActionSimulator& keys) { keys.Text("n45.dt1"); });
                 EXPECT_TRUE(waitUntil([&] { return field->GetValue() == "n45.dt1"; }));
-            },
-            {});
+            });
     }
 }
 

@@ -1,0 +1,193 @@
+// The Convert command as the user sees it: the boxes it shows, with their
+// captions, buttons, icons and texts, in the order the run's steps give
+// them; the overwrite question answered each way; and a cell converted
+// from the window byte for byte as the command line converts it.
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <wx/textctrl.h>
+
+#include "cell_builder.h"
+#include "dialog_answers.h"
+#include "window_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+
+const char* const kQuestion = "\"Confirm\" Yes/No question: Over-write existing output file?";
+
+std::string failureBox(const std::string& text) { return "\"ERROR!\" OK error: " + text; }
+std::string successBox(const std::string& path) {
+    return "\"Success!\" OK information: File written successfully\n" + path;
+}
+
+dted::SyntheticCell level1Cell(int lines, int points = 1201) {
+    dted::SyntheticCell cell;
+    cell.lonLines = lines;
+    cell.latPoints = points;
+    return cell;
+}
+
+// "%" stands for the test's folder.
+std::string inFolder(const std::string& pattern, const TempDir& dir) {
+    std::string text;
+    for (char c : pattern) text += c == '%' ? dir.path() : std::string(1, c);
+    return text;
+}
+
+class Convert : public WindowTest {
+protected:
+    // Types the two paths, presses Convert and answers the boxes in turn.
+    DialogLog run(const std::string& in, const std::string& out, const std::vector<int>& replies) {
+        loadField()->SetValue(wxString::FromUTF8(in));
+        saveField()->SetValue(wxString::FromUTF8(out));
+        DialogLog seen;
+        std::vector<AnswerDialog> answers;
+        for (int reply : replies) answers.emplace_back(&seen, reply);
+        std::vector<const wxModalExpectation*> expectations;
+        for (const AnswerDialog& answer : answers) expectations.push_back(&answer);
+        answeringAll([&] { click(convertButton()); }, expectations);
+        return seen;
+    }
+
+    Bytes convertedByCommandLine(const std::string& in) {
+        const std::string out = dir / "by-command-line.dt2";
+        const auto result = runCommand(std::string(HARLUNE_CONVERT) + " --force " + quoted(in) + " " + quoted(out));
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        return readFile(out);
+    }
+
+    TempDir dir;
+};
+
+struct FailureCase {
+    const char* name;
+    std::function<void(const TempDir&)> setUp;
+    const char* in;
+    const char* out;
+    const char* text;  // message, then the path concerned; "%" is the folder
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedConvert : public Convert, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedConvert, ShowsOneErrorBoxNamingThePath) {
+    const FailureCase& c = GetParam();
+    writeSyntheticCell(dir / "good.dt1", level1Cell(3));
+    writeFile(dir / "existing.dt2", {'o', 'l', 'd'});
+    if (c.setUp) c.setUp(dir);
+
+    EXPECT_EQ(run(inFolder(c.in, dir), inFolder(c.out, dir), {wxID_OK}), DialogLog{failureBox(inFolder(c.text, dir))});
+}
+
+void makeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+void withCountsBlank(const std::string& path) {
+    Bytes cell = syntheticCellBytes(level1Cell(3));
+    std::fill(cell.begin() + 47, cell.begin() + 55, ' ');
+    writeFile(path, cell);
+}
+
+// Cases in the order of the run's steps; where two faults meet, the earlier
+// step's message is the one shown.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailedConvert,
+    ::testing::Values(
+        FailureCase{"BadInputNameHidesBadOutputName", nullptr, "%/good.dt12", "%/out.x",
+                    "Input file is invalid!\n%/good.dt12"},
+        FailureCase{"BadOutputNameBeforeMissingInput", nullptr, "%/none.dt1", "%/out.D2",
+                    "Output file is invalid!\n%/out.D2"},
+        FailureCase{"LevelPairBeforeMissingInput", nullptr, "%/none.dt1", "%/out.dt0",
+                    "Level 1 cannot be converted to Level 0!\n%/none.dt1 -> %/out.dt0"},
+        FailureCase{"InputMissing", nullptr, "%/none.dt1", "%/existing.dt2", "Input file does not exist!\n%/none.dt1"},
+        FailureCase{"InputIsAFolder", [](const TempDir& d) { ::mkdir((d / "folder.dt1").c_str(), 0755); },
+                    "%/folder.dt1", "%/existing.dt2", "Input file does not exist!\n%/folder.dt1"},
+        FailureCase{"InputCannotBeOpened", [](const TempDir& d) { makeSocket(d / "socket.dt1"); }, "%/socket.dt1",
+                    "%/existing.dt2", "File could not be opened\n%/socket.dt1: No such device or address"},
+        FailureCase{"InputCannotBeRead",
+                    [](const TempDir& d) { ::symlink("/proc/self/mem", (d / "memory.dt1").c_str()); },
+                    "%/memory.dt1", "%/existing.dt2", "File could not be read\n%/memory.dt1: Input/output error"},
+        FailureCase{"InputTooShort", [](const TempDir& d) { writeFile(d / "empty.dt1", {}); }, "%/empty.dt1",
+                    "%/existing.dt2", "Input file is too short!\n%/empty.dt1"},
+        FailureCase{"InputNotADtedCell", [](const TempDir& d) { withCountsBlank(d / "blank.dt1"); }, "%/blank.dt1",
+                    "%/existing.dt2", "Input file is not a DTED cell!\n%/blank.dt1"},
+        // The question would come after the conversion, which fails first.
+        FailureCase{"InputNotALevel1CellAsksNothing",
+                    [](const TempDir& d) { writeSyntheticCell(d / "odd.dt1", level1Cell(3, 1200)); }, "%/odd.dt1",
+                    "%/existing.dt2", "Input file is not a Level 1 cell!\n%/odd.dt1"},
+        FailureCase{"OutputCannotBeOpened", nullptr, "%/good.dt1", "%/missing/out.dt2",
+                    "File could not be opened\n%/missing/out.dt2: No such file or directory"},
+        FailureCase{"OutputCannotBeWritten", [](const TempDir& d) { ::mkdir((d / "folder.dt2").c_str(), 0755); },
+                    "%/good.dt1", "%/folder.dt2", "File could not be written\n%/folder.dt2: Is a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NameCase {
+    const char* name;
+    const char* in;
+    const char* out;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class WrittenCell : public Convert, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(WrittenCell, MatchesTheCommandLineByteForByte) {
+    writeSyntheticCell(dir / GetParam().in, level1Cell(1201));
+
+    EXPECT_EQ(run(dir / GetParam().in, dir / GetParam().out, {wxID_OK}), DialogLog{successBox(dir / GetParam().out)});
+    const Bytes written = readFile(dir / GetParam().out);
+    EXPECT_EQ(written.size(), 3428u + 3601u * 7214u);
+    EXPECT_TRUE(written == convertedByCommandLine(dir / GetParam().in)) << "the window and the command line differ";
+}
+
+// Names reach the file system as typed, in its own encoding.
+INSTANTIATE_TEST_SUITE_P(Names, WrittenCell,
+                         ::testing::Values(NameCase{"Plain", "n45.dt1", "n45.dt2"},
+                                           NameCase{"Accented", "h\xc3\xb6he n45.dt1", "h\xc3\xb6he n45.DT2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OverwriteCase {
+    const char* name;
+    int reply;
+    bool replaces;
+};
+
+void PrintTo(const OverwriteCase& c, std::ostream* os) { *os << c.name; }
+
+class Overwrite : public Convert, public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(Overwrite, OnlyYesReplacesTheExistingOutput) {
+    const OverwriteCase& c = GetParam();
+    writeSyntheticCell(dir / "n45.dt1", level1Cell(3));
+    writeFile(dir / "n45.dt2", {'o', 'l', 'd'});
+
+    const DialogLog seen = run(dir / "n45.dt1", dir / "n45.dt2", c.replaces ? std::vector<int>{c.reply, wxID_OK}
+                                                                           : std::vector<int>{c.reply});
+    if (c.replaces) {
+        EXPECT_EQ(seen, (DialogLog{kQuestion, successBox(dir / "n45.dt2")}));
+        EXPECT_TRUE(readFile(dir / "n45.dt2") == convertedByCommandLine(dir / "n45.dt1"));
+    } else {
+        EXPECT_EQ(seen, DialogLog{kQuestion});
+        EXPECT_EQ(readFile(dir / "n45.dt2"), (Bytes{'o', 'l', 'd'}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Overwrite,
+                         ::testing::Values(OverwriteCase{"Yes", wxID_YES, true}, OverwriteCase{"No", wxID_NO, false},
+                                           // Escape or the box's close button
+                                           OverwriteCase{"Closed", wxID_CANCEL, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
