@@ -131,9 +131,18 @@ def batch(converter, folder, source, rounds):
     return results
 
 
+def ratios(slow, fast):
+    """Median over median and fastest over fastest."""
+    return slow[0] / fast[0], slow[1] / fast[1]
+
+
+def verdict(met):
+    return "met" if met else "MISSED"
+
+
 def report(single, difference, size, batched, rounds, setting):
     print("Measured on: %s; %s; median and fastest of %d rounds.\n" % (machine(), setting, rounds))
-    cp_time, ours_time, warp_time = single[FLOOR][0], single[OURS][0], single[GDALWARP][0]
+    cp_time = single[FLOOR][0]
     print("| one cell (%d bytes out) | median | fastest | × cp | peak memory |" % size)
     print("|---|---|---|---|---|")
     for name, (median, fastest, peak) in single.items():
@@ -148,18 +157,17 @@ def report(single, difference, size, batched, rounds, setting):
               (name, median, fastest, BATCH_CELLS / median, one_worker / median, peak))
     print()
     largest_peak = max(peak for _, _, peak in [single[OURS]] + list(batched.values()))
-    checks = [
-        ("harlune-convert within %.0f× cp" % TARGET_CP_RATIO, ours_time / cp_time <= TARGET_CP_RATIO,
-         "%.2f× cp" % (ours_time / cp_time)),
-        ("at least %.0f× faster than gdalwarp" % TARGET_GDALWARP_SPEEDUP,
-         warp_time / ours_time >= TARGET_GDALWARP_SPEEDUP, "%.0f× faster" % (warp_time / ours_time)),
-        ("peak memory at most %.0f MiB per process" % TARGET_PEAK_MIB, largest_peak <= TARGET_PEAK_MIB,
-         "%.1f MiB" % largest_peak),
-    ]
-    for what, met, measured in checks:
-        print("- %s: %s (%s)" % (what, "met" if met else "MISSED", measured))
-    print("- batch -j 2 over -j 1: %.2f× on %d cores" % (one_worker / batched["-j 2"][0],
-                                                          len(os.sched_getaffinity(0))))
+    over_cp = ratios(single[OURS], single[FLOOR])
+    over_gdalwarp = ratios(single[GDALWARP], single[OURS])
+    scaling = ratios(batched["-j 1"], batched["-j 2"])
+    print("- harlune-convert within %.0f× cp: %s (median %.2f×, fastest %.2f×)" %
+          ((TARGET_CP_RATIO, verdict(over_cp[0] <= TARGET_CP_RATIO)) + over_cp))
+    print("- at least %.0f× faster than gdalwarp: %s (median %.0f×, fastest %.0f×)" %
+          ((TARGET_GDALWARP_SPEEDUP, verdict(over_gdalwarp[0] >= TARGET_GDALWARP_SPEEDUP)) + over_gdalwarp))
+    print("- peak memory at most %.0f MiB per process: %s (%.1f MiB)" %
+          (TARGET_PEAK_MIB, verdict(largest_peak <= TARGET_PEAK_MIB), largest_peak))
+    print("- batch -j 2 over -j 1 on %d cores: median %.2f×, fastest %.2f×" %
+          ((len(os.sched_getaffinity(0)),) + scaling))
     print("- gdalwarp rounds where harlune truncates: they differ by at most %d m" % difference)
 
 
