@@ -1,5 +1,6 @@
 #include "progress.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -13,8 +14,7 @@ std::string minutesAndSeconds(double seconds) {
 
 }  // namespace
 
-Progress::Progress(std::size_t total, bool shown, std::FILE* terminal)
-    : total_(total), shown_(shown), terminal_(terminal), started_(Clock::now()) {}
+Progress::Progress(std::size_t total, bool shown) : total_(total), shown_(shown), started_(Clock::now()) {}
 
 void Progress::update(std::size_t done, std::size_t failed) {
     done_ = done;
@@ -33,13 +33,13 @@ void Progress::refresh() {
                   minutesAndSeconds(elapsed).c_str(), left.c_str());
     if (drawn_ == line) return;
     drawn_ = line;
-    std::fprintf(terminal_, "\r%s\033[K", line);
-    std::fflush(terminal_);
+    std::fprintf(stderr, "\r%s\033[K", line);
+    std::fflush(stderr);
 }
 
 void Progress::clear() {
     if (!shown_) return;
-    std::fputs("\r\033[K", terminal_);
+    std::fputs("\r\033[K", stderr);
     drawn_.clear();
-    std::fflush(terminal_);
+    std::fflush(stderr);
 }

@@ -4,13 +4,12 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 class Progress {
 public:
-    // Draws nothing when `shown` is false.
-    Progress(std::size_t total, bool shown, std::FILE* terminal = stderr);
+    // Draws on stderr, or nothing when `shown` is false.
+    Progress(std::size_t total, bool shown);
 
     void update(std::size_t done, std::size_t failed);
     // Draws the line again with the time now.
@@ -23,7 +22,6 @@ private:
 
     std::size_t total_;
     bool shown_;
-    std::FILE* terminal_;
     Clock::time_point started_;
     std::size_t done_ = 0;
     std::size_t failed_ = 0;
