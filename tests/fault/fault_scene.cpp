@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 
+#include <cstdlib>
+
 #include "test_files.h"
 
 namespace fault {
@@ -46,6 +48,11 @@ std::string differences(const FolderContents& expected, const FolderContents& ac
 
 ChildResult convert(const std::string& input, const std::string& output, const ChildConditions& conditions) {
     return runChild({HARLUNE_CONVERT, "--force", input, output}, conditions);
+}
+
+std::string asanOptionsWith(const std::string& more) {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options && *options ? std::string(options) + ":" : "") + more;
 }
 
 std::string failureText(const std::string& message, const std::string& path, const std::string& reason) {

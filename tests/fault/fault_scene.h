@@ -23,6 +23,10 @@ std::string differences(const FolderContents& expected, const FolderContents& ac
 // `harlune-convert --force INPUT OUTPUT` as a child process.
 ChildResult convert(const std::string& input, const std::string& output, const ChildConditions& conditions = {});
 
+// ASAN_OPTIONS as the test was given them, with `more` added: for a child
+// that needs other settings in a sanitizer build (ignored in any other).
+std::string asanOptionsWith(const std::string& more);
+
 // The whole output of a failed run: the message, then the path, with the
 // system's reason where there is one.
 std::string failureText(const std::string& message, const std::string& path, const std::string& reason = "");

@@ -3,8 +3,6 @@
 // preloaded into harlune-convert makes the change at exactly that moment.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "cell_builder.h"
 #include "fault_scene.h"
 
@@ -36,13 +34,6 @@ fault::FolderContents afterChange(fault::FolderContents contents, const std::str
     return contents;
 }
 
-// A sanitizer build wants its runtime loaded before anything else, and the
-// shim comes first.
-std::string sanitizerOptionsWithTheShimFirst() {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    return std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") + "verify_asan_link_order=0";
-}
-
 class InputRace : public ::testing::TestWithParam<RaceCase> {};
 
 TEST_P(InputRace, FailsWithTheReasonAndLeavesTheOutputAsItWas) {
@@ -56,7 +47,9 @@ TEST_P(InputRace, FailsWithTheReasonAndLeavesTheOutputAsItWas) {
 
     fault::ChildConditions race;
     race.environment = {std::string("LD_PRELOAD=") + HARLUNE_RACE_SHIM, "HARLUNE_RACE_PATH=" + (dir / "n45.dt1"),
-                        "HARLUNE_RACE_ACTION=" + c.action, sanitizerOptionsWithTheShimFirst()};
+                        "HARLUNE_RACE_ACTION=" + c.action,
+                        // A sanitizer build wants its runtime loaded first; the shim is.
+                        fault::asanOptionsWith("verify_asan_link_order=0")};
     const auto run = fault::convert(dir / "n45.dt1", dir / "n45.dt2", race);
 
     EXPECT_EQ(run.exitCode, 1);

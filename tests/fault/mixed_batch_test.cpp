@@ -22,10 +22,10 @@ constexpr int kFolders = 10;
 constexpr int kCellsPerFolder = 30;
 constexpr std::size_t kHeader = 3428;
 // The batch keeps each cell's paths and outcome to list the failures at the
-// end: a few hundred bytes a cell, some kilobytes under AddressSanitizer,
-// whose allocator pads every block. Keeping a cell's own bytes (8 KB in and
-// 28 KB out at the least) would go past the allowance.
-constexpr long kBookkeepingPerCellKb = HARLUNE_SANITIZED ? 8 : 2;
+// end: a few hundred bytes a cell, under 2 KB with AddressSanitizer's padded
+// blocks. Keeping a cell's own bytes (8 KB in and 28 KB out at the least)
+// would go past the allowance.
+constexpr long kBookkeepingPerCellKb = 4;
 
 enum class Kind { Good, Truncated, Garbage };
 
@@ -101,8 +101,9 @@ protected:
         return folders;
     }
 
-    fault::ChildResult batch(const std::string& input, const std::string& outputFolder) const {
-        return fault::runChild({HARLUNE_CONVERT, "-o", outputFolder, "-j", "2", "-q", input});
+    fault::ChildResult batch(const std::string& input, const std::string& outputFolder,
+                             const fault::ChildConditions& conditions = {}) const {
+        return fault::runChild({HARLUNE_CONVERT, "-o", outputFolder, "-j", "2", "-q", input}, conditions);
     }
 
     TempDir tree;
@@ -144,9 +145,13 @@ TEST_F(MixedBatch, ConvertsEveryGoodCellAsAloneAndReportsEveryBadOne) {
 }
 
 TEST_F(MixedBatch, MemoryStaysFlatAsTheBatchGrows) {
+    // A sanitizer build holds freed blocks back from reuse for a while, to
+    // catch use after free; that would count here as memory kept.
+    fault::ChildConditions reuseFreedMemory;
+    reuseFreedMemory.environment = {fault::asanOptionsWith("quarantine_size_mb=0:thread_local_quarantine_size_kb=0")};
     TempDir fewOut;
-    const auto few = batch(tree / "e000", fewOut.path());
-    const auto all = batch(tree.path(), out.path());
+    const auto few = batch(tree / "e000", fewOut.path(), reuseFreedMemory);
+    const auto all = batch(tree.path(), out.path(), reuseFreedMemory);
     ASSERT_EQ(few.exitCode, 1);
     ASSERT_EQ(all.exitCode, 1);
     const long extraCells = static_cast<long>(cells.size()) - kCellsPerFolder;
