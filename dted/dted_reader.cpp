@@ -12,9 +12,12 @@
 namespace {
 
 // Closes the descriptor on every way out, keeping errno for the message.
+// Opened without blocking: a FIFO named like a cell, with no writer, would
+// otherwise hold the run forever; it reads as empty instead. Regular files
+// read the same either way.
 class InputFile {
 public:
-    explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
     ~InputFile() {
         if (fd_ >= 0) {
             const int saved = errno;

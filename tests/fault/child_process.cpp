@@ -22,6 +22,7 @@ namespace {
         const rlimit limit{conditions.fileSizeLimit, conditions.fileSizeLimit};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
     }
+    if (conditions.hangLimitSeconds > 0) ::alarm(conditions.hangLimitSeconds);
     for (const std::string& variable : conditions.environment) ::putenv(const_cast<char*>(variable.c_str()));
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -15,6 +15,9 @@ struct ChildConditions {
     // with EFBIG instead of killing the child.
     rlim_t fileSizeLimit = RLIM_INFINITY;
     std::vector<std::string> environment;  // NAME=value, added to the child's
+    // Seconds after which a child still running is ended by SIGALRM, so that
+    // a hang fails its test instead of stalling the run; 0 for none.
+    unsigned hangLimitSeconds = 0;
 };
 
 struct ChildResult {

@@ -2,6 +2,7 @@
 // header and data-area boundaries and header counts no reader can trust.
 // (The cases the core's file tests hold already are not repeated here.)
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -76,6 +77,23 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileCell,
                          [](const ::testing::TestParamInfo<HostileCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Nothing but the name makes a file a cell: a FIFO named like one, with no
+// process writing to it, must not keep the converter waiting for data.
+TEST(HostileCell, FifoNamedLikeACellIsRefusedWithoutWaiting) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "n45.dt1").c_str(), 0644), 0);
+    writeFile(dir / "n45.dt2", {'o', 'l', 'd'});
+    const auto before = fault::contentsOf(dir.path());
+
+    fault::ChildConditions guarded;
+    guarded.hangLimitSeconds = 60;
+    const auto run = fault::convert(dir / "n45.dt1", dir / "n45.dt2", guarded);
+
+    EXPECT_EQ(run.exitCode, 1) << "-1: ended by the hang limit";
+    EXPECT_EQ(run.output, fault::failureText(kTooShort, dir / "n45.dt1"));
+    EXPECT_EQ(fault::differences(before, fault::contentsOf(dir.path())), "");
+}
 
 TEST(HostileCell, BytesPastTheDataAreaAreNotPartOfTheCell) {
     TempDir dir;
