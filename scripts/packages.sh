@@ -2,4 +2,4 @@
 # shellcheck disable=SC2034
 BUILD_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool gdal-bin python3-gdal python3-numpy)
-SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
+SANITIZE_PACKAGES=(clang libclang-rt-14-dev llvm-14)
