@@ -2,8 +2,9 @@
 """Side by side, several rounds interleaved: harlune-convert on a zone-I
 Level 1 cell made by GDAL; cp of a file of the output's size (the least any
 tool writing 26 MB can take); and the post-aligned gdalwarp equivalent. Then
-a batch of 32 cells with -j 1 and -j 2. Prints median times, ratios and the
-peak resident memory of each (GNU time), as Markdown tables.
+a batch of 32 cells with -j 1 and -j 2, beside 32 copies made one and two at
+a time. Prints median times, ratios and the peak resident memory of each
+(GNU time), as Markdown tables.
 
 Usage: compare.py HARLUNE_CONVERT [ROUNDS]
 """
@@ -26,12 +27,14 @@ gdal.UseExceptions()
 LAT, LON, LINES = 45, 10, 1201
 HALF_LEVEL2_INTERVAL = 0.5 / 3600
 BATCH_CELLS = 32
+WORKERS = (1, 2)
 TARGET_CP_RATIO = 2.0
 TARGET_GDALWARP_SPEEDUP = 20.0
 TARGET_PEAK_MIB = 120.0
 OURS = "harlune-convert"
 FLOOR = "cp of the 26 MB output"
 GDALWARP = "gdalwarp -r bilinear, post-aligned"
+BATCH_FLOOR = "cp of 26 MB outputs"
 
 
 def clear(path):
@@ -116,16 +119,28 @@ def single_cell(converter, folder, rounds):
         GDALWARP: (warp, warped),
     }
     results = rounds_of(commands, rounds, folder)
-    return source, results, largest_difference(ours, warped), os.path.getsize(floor)
+    return source, floor, results, largest_difference(ours, warped), os.path.getsize(floor)
 
 
-def batch(converter, folder, source, rounds):
+def batch(converter, folder, source, floor, rounds):
+    """The 32 cells converted one and two at a time; beside them, the same
+    number of 26 MB outputs copied by cp one and two at a time, which shows
+    how far writing fresh files scales on the machine at all."""
     cells = os.path.join(folder, "cells")
+    copies = os.path.join(folder, "copies")
     os.makedirs(os.path.join(cells, "e010"))
+    os.makedirs(copies)
     for i in range(BATCH_CELLS):
         shutil.copyfile(source, os.path.join(cells, "e010", "n%02d.dt1" % i))
+        shutil.copyfile(floor, os.path.join(copies, "n%02d.dt2" % i))
+    listing = os.path.join(folder, "copies.txt")
+    with open(listing, "w") as names:
+        names.write("".join(os.path.join(copies, name) + "\n" for name in sorted(os.listdir(copies))))
     out = os.path.join(folder, "level2")
-    commands = {"-j %d" % j: ([converter, "-q", "-j", str(j), "-o", out, cells], out) for j in (1, 2)}
+    copy_at_once = 'mkdir "$1" && xargs -a "$2" -P "$3" -I{} cp {} "$1"/'
+    commands = {(OURS, j): ([converter, "-q", "-j", str(j), "-o", out, cells], out) for j in WORKERS}
+    commands.update({(BATCH_FLOOR, j): (["/bin/sh", "-c", copy_at_once, "sh", out, listing, str(j)], out)
+                     for j in WORKERS})
     results = rounds_of(commands, rounds, folder)
     clear(out)
     return results
@@ -148,26 +163,26 @@ def report(single, difference, size, batched, rounds, setting):
     for name, (median, fastest, peak) in single.items():
         print("| %s | %.3f s | %.3f s | %.2f | %.1f MiB |" % (name, median, fastest, median / cp_time, peak))
     print()
-    print("| batch of %d zone-I cells | median | fastest | cells/s | speed-up | peak memory per process |" %
+    print("| %d zone-I cells | at once | median | fastest | cells/s | speed-up | peak memory per process |" %
           BATCH_CELLS)
-    print("|---|---|---|---|---|---|")
-    one_worker = batched["-j 1"][0]
-    for name, (median, fastest, peak) in batched.items():
-        print("| harlune-convert %s | %.2f s | %.2f s | %.1f | %.2f | %.1f MiB |" %
-              (name, median, fastest, BATCH_CELLS / median, one_worker / median, peak))
+    print("|---|---|---|---|---|---|---|")
+    for (tool, j), (median, fastest, peak) in batched.items():
+        print("| %s | %d | %.2f s | %.2f s | %.1f | %.2f | %.1f MiB |" %
+              (tool, j, median, fastest, BATCH_CELLS / median, batched[(tool, 1)][0] / median, peak))
     print()
-    largest_peak = max(peak for _, _, peak in [single[OURS]] + list(batched.values()))
+    largest_peak = max(peak for _, _, peak in [single[OURS]] + [batched[(OURS, j)] for j in WORKERS])
     over_cp = ratios(single[OURS], single[FLOOR])
     over_gdalwarp = ratios(single[GDALWARP], single[OURS])
-    scaling = ratios(batched["-j 1"], batched["-j 2"])
+    scaling = ratios(batched[(OURS, 1)], batched[(OURS, 2)])
+    copy_scaling = ratios(batched[(BATCH_FLOOR, 1)], batched[(BATCH_FLOOR, 2)])
     print("- harlune-convert within %.0f× cp: %s (median %.2f×, fastest %.2f×)" %
           ((TARGET_CP_RATIO, verdict(over_cp[0] <= TARGET_CP_RATIO)) + over_cp))
     print("- at least %.0f× faster than gdalwarp: %s (median %.0f×, fastest %.0f×)" %
           ((TARGET_GDALWARP_SPEEDUP, verdict(over_gdalwarp[0] >= TARGET_GDALWARP_SPEEDUP)) + over_gdalwarp))
     print("- peak memory at most %.0f MiB per process: %s (%.1f MiB)" %
           (TARGET_PEAK_MIB, verdict(largest_peak <= TARGET_PEAK_MIB), largest_peak))
-    print("- batch -j 2 over -j 1 on %d cores: median %.2f×, fastest %.2f×" %
-          ((len(os.sched_getaffinity(0)),) + scaling))
+    print("- batch -j 2 over -j 1 on %d cores: median %.2f×, fastest %.2f× (cp two at a time over one: %.2f×, %.2f×)" %
+          ((len(os.sched_getaffinity(0)),) + scaling + copy_scaling))
     print("- gdalwarp rounds where harlune truncates: they differ by at most %d m" % difference)
 
 
@@ -178,8 +193,8 @@ def main():
         filesystem = subprocess.run(["stat", "-f", "-c", "%T", folder], capture_output=True, text=True).stdout.strip()
         setting = "load average %.2f before the run; work folder on %s, warm page cache" % (os.getloadavg()[0],
                                                                                               filesystem)
-        source, single, difference, size = single_cell(converter, folder, rounds)
-        batched = batch(converter, folder, source, rounds)
+        source, floor, single, difference, size = single_cell(converter, folder, rounds)
+        batched = batch(converter, folder, source, floor, rounds)
         report(single, difference, size, batched, rounds, setting)
     return 0
 
