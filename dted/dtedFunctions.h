@@ -44,6 +44,14 @@ DTED_HEADER_FIELDS(DTED_FIELD_SPAN)
 // The data-area length that UHL counts describe: lines × (12 + 2 × points).
 std::size_t dataAreaLength(int lonLines, int latPoints);
 
+// writeDTEDData fills "<folder>/.<name>.harlune-XXXXXX" (the name shortened
+// where the whole would be too long) and renames it over the target.
+inline const char* const kTemporaryMarker = ".harlune-";
+constexpr std::size_t kTemporaryUniqueLength = 6;
+
+// The path of every temporary file for `target` up to its unique part.
+std::string temporaryFilePrefix(const std::string& target);
+
 // The path of the temporary file that writeDTEDData is filling, or "" when
 // none. Async-signal-safe to read, so a signal handler can remove it.
 const char* pendingTemporaryFile();

@@ -17,18 +17,7 @@ namespace {
 std::array<char, 4200> pendingPath{};
 volatile std::sig_atomic_t pendingSet = 0;
 
-// The temporary file lives beside the target so that the final rename stays
-// within one file system and is atomic. The target's name is cut short in it
-// where needed, so that a target named as long as a folder allows still gets
-// a temporary file.
-std::string temporaryTemplate(const std::string& path) {
-    const std::string suffix = ".harlune-XXXXXX";
-    const std::size_t room = NAME_MAX - 1 - suffix.size();
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name.substr(0, room) + suffix;
-}
+std::string temporaryTemplate(const std::string& path) { return dted::temporaryFilePrefix(path) + "XXXXXX"; }
 
 // A replaced file keeps its permission bits; a new one gets what the umask
 // allows, as if it had been created directly.
@@ -79,6 +68,18 @@ private:
 };
 
 }  // namespace
+
+// The temporary file lives beside the target so that the final rename stays
+// within one file system and is atomic. The target's name is cut short in it
+// where needed, so that a target named as long as a folder allows still gets
+// a temporary file.
+std::string dted::temporaryFilePrefix(const std::string& target) {
+    const std::size_t room = NAME_MAX - 1 - std::strlen(kTemporaryMarker) - kTemporaryUniqueLength;
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return folder + "." + name.substr(0, room) + kTemporaryMarker;
+}
 
 const char* dted::pendingTemporaryFile() { return pendingSet ? pendingPath.data() : ""; }
 

@@ -11,7 +11,7 @@ namespace {
 
 void collectTexts(wxWindow* window, std::vector<std::string>& texts) {
     for (wxWindow* child : window->GetChildren()) {
-        if (auto* label = wxDynamicCast(child, wxStaticText)) texts.push_back(label->GetLabel().utf8_string());
+        if (auto* label = dynamic_cast<wxStaticText*>(child)) texts.push_back(label->GetLabel().utf8_string());
         collectTexts(child, texts);
     }
 }
