@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "dtedFunctions.h"
 #include "posix_io.h"
 #include "result.h"
 #include "stop_signals.h"
@@ -48,15 +49,14 @@ CellReport convertIntoFolder(const CellJob& job, bool force) {
 // worker that crashed, or was stopped in the instant between creating the
 // file and making its name known, leaves one beside the output.
 void removeLeftTemporaries(const std::string& output) {
-    const fs::path target(output);
-    const std::string prefix = "." + target.filename().string() + ".harlune-";
-    const std::size_t uniqueLength = 6;
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const fs::path prefix(dted::temporaryFilePrefix(output));
+    const std::string start = prefix.filename().string();
+    const fs::path folder = prefix.parent_path().empty() ? fs::path(".") : prefix.parent_path();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() == prefix.size() + uniqueLength && name.compare(0, prefix.size(), prefix) == 0) {
+        if (name.size() == start.size() + dted::kTemporaryUniqueLength && name.compare(0, start.size(), start) == 0) {
             ::unlink((folder / name).c_str());
         }
     }

@@ -12,6 +12,7 @@
 
 #include "batch_helpers.h"
 #include "cell_builder.h"
+#include "dtedFunctions.h"
 
 extern char** environ;
 
@@ -22,7 +23,7 @@ using namespace testing_support;
 constexpr int kCells = 8;
 
 bool isTemporaryName(const std::string& name) {
-    return name[0] == '.' && name.find(".harlune-") != std::string::npos;
+    return name[0] == '.' && name.find(dted::kTemporaryMarker) != std::string::npos;
 }
 
 // The batch in a process group of its own, as a shell starts a job, with the
