@@ -44,12 +44,12 @@ inline void writeBigEndian32(std::uint32_t v, unsigned char* p) {
 constexpr short kTwosComplementThreshold = -16000;
 
 inline short decodeElevation(unsigned char high, unsigned char low) {
-    const int magnitude = ((high & 0x7F) << 8) | low;
-    const int value = (high & 0x80) ? -magnitude : magnitude;
-    if (value < kTwosComplementThreshold && value != kVoidElevation) {
-        return static_cast<short>(static_cast<std::int16_t>((high << 8) | low));
-    }
-    return static_cast<short>(value);
+    const int word = (high << 8) | low;
+    const int magnitude = word & 0x7FFF;
+    const int signMagnitude = (word & 0x8000) ? -magnitude : magnitude;
+    const int twosComplement = word >= 0x8000 ? word - 0x10000 : word;
+    const bool misread = signMagnitude < kTwosComplementThreshold && signMagnitude != kVoidElevation;
+    return static_cast<short>(misread ? twosComplement : signMagnitude);
 }
 
 // -32768 has no signed-magnitude form; it is written as -32767. Kept free

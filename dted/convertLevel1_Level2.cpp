@@ -67,7 +67,7 @@ DTED_VECTOR_CLONES void fillColumnsBetween(const level2DataRecordDescription& we
 }
 
 // Reads Level 1 record d and builds the Level 2 record 3d that lies on it.
-level2DataRecordDescription& startColumn(int d) {
+DTED_VECTOR_CLONES level2DataRecordDescription& startColumn(int d) {
     level1DataRecordDescription& source = level1DataSet[0];
     source.set_dataRecord(d, cDATASET);
     source.decode_data();

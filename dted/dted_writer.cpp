@@ -1,8 +1,11 @@
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -31,13 +34,24 @@ mode_t modeForTarget(const std::string& path) {
 
 class TemporaryFile {
 public:
+    // A stop signal between creating the file and publishing its name would
+    // leave the file behind, so none is taken until both are done; the fence
+    // keeps the name's bytes ahead of the flag for a handler that reads them.
     explicit TemporaryFile(const std::string& target) : name_(temporaryTemplate(target)) {
+        sigset_t all;
+        sigset_t previous;
+        ::sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, &previous);
         fd_ = ::mkstemp(name_.data());
+        const int saved = errno;
         created_ = fd_ >= 0;
         if (created_ && name_.size() < pendingPath.size()) {
             std::memcpy(pendingPath.data(), name_.c_str(), name_.size() + 1);
+            std::atomic_signal_fence(std::memory_order_release);
             pendingSet = 1;
         }
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        errno = saved;
     }
     ~TemporaryFile() {
         const int saved = errno;
