@@ -2,6 +2,8 @@
 // bytes into numbers, or numbers into file bytes, goes through these.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "dted_layout.h"
@@ -68,9 +70,25 @@ inline void encodeElevation(short value, unsigned char* p) { writeBigEndian16(si
 namespace dted {
 
 // A data record's checksum: the sum of the bytes before it, each unsigned.
+// Added up in sixteen 16-bit lanes, rows of sixteen bytes at a time, which
+// vectorises; a lane takes at most 256 rows before it is emptied, so 256
+// bytes of at most 255 can never overflow it.
 inline std::uint32_t sumOfBytes(const unsigned char* bytes, std::size_t length) {
+    constexpr std::size_t kLanes = 16;
+    constexpr std::size_t kRowsPerLaneFill = 256;
     std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < length; ++i) sum += bytes[i];
+    std::size_t i = 0;
+    while (length - i >= kLanes) {
+        const std::size_t rows = std::min((length - i) / kLanes, kRowsPerLaneFill);
+        std::uint16_t lanes[kLanes] = {};
+        for (std::size_t row = 0; row < rows; ++row, i += kLanes) {
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                lanes[lane] = static_cast<std::uint16_t>(lanes[lane] + bytes[i + lane]);
+            }
+        }
+        for (std::uint16_t lane : lanes) sum += lane;
+    }
+    for (; i < length; ++i) sum += bytes[i];
     return sum;
 }
 

@@ -64,7 +64,7 @@ public:
         for (unsigned char b : cBlockCount) sum += b;
         for (unsigned char b : cLonCount) sum += b;
         for (unsigned char b : cLatCount) sum += b;
-        for (unsigned char b : cElevation) sum += b;
+        sum += sumOfBytes(cElevation, sizeof cElevation);
         nCheckSum = static_cast<std::int32_t>(sum);
         writeBigEndian32(sum, cCheckSum);
     }
