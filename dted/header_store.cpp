@@ -33,7 +33,9 @@ constexpr bool fieldsTileTheHeader() {
     return next == kHeaderLength && sizeof(spans) / sizeof(spans[0]) == kHeaderFieldCount;
 }
 static_assert(fieldsTileTheHeader(), "header fields must be contiguous and end at the data area");
-static_assert(field::cDSI.offset == kDsiOffset && field::cACC.offset == kAccOffset);
+static_assert(field::cUHL.offset == kUhlOffset && field::cDSI.offset == kDsiOffset && field::cACC.offset == kAccOffset);
+static_assert(kUhlOffset + kUhlLength == kDsiOffset && kDsiOffset + kDsiLength == kAccOffset &&
+              kAccOffset + kAccLength == kHeaderLength);
 
 }  // namespace
 
