@@ -4,16 +4,17 @@
 #include <filesystem>
 #include <map>
 
+#include "convert_command.h"
 #include "result.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The Convert run's own name test, on a name that has an extension at all.
 bool hasLevel1Extension(const fs::path& name) {
-    const std::string extension = name.extension().string();
-    return extension.size() == 4 && (extension[1] == 'd' || extension[1] == 'D') &&
-           (extension[2] == 't' || extension[2] == 'T') && extension[3] == '1';
+    const std::string text = name.string();
+    return name.has_extension() && dted::passesExtensionTest(text) && dted::levelOf(text) == '1';
 }
 
 // The output keeps the name as it was but for its last character, the level.
