@@ -35,7 +35,8 @@ bool fileExists(const std::string& path) {
 }
 
 ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string& outputPath,
-                                 const OverwriteQuestion& mayOverwrite) {
+                                 const OverwriteQuestion& mayOverwrite, const DamageQuestion& /*mayConvertDamaged*/,
+                                 RunOptions /*options*/) {
     if (!passesExtensionTest(inputPath)) return failed(text::kInputInvalid, inputPath);
     if (!passesExtensionTest(outputPath)) return failed(text::kOutputInvalid, outputPath);
 

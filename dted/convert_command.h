@@ -20,6 +20,14 @@ struct ConvertOutcome {
 // true replaces it.
 using OverwriteQuestion = std::function<bool(const std::string& question)>;
 
+// Asked, with what the record check found, before a damaged input is
+// converted anyway; true converts it. Left empty, damaged input is refused.
+using DamageQuestion = std::function<bool(const Result& damage)>;
+
+struct RunOptions {
+    bool sync = false;  // flush the output and its folder before reporting it written
+};
+
 // The extension (the text after the last '.') reads "DT" and one more
 // character once upper-cased.
 bool passesExtensionTest(const std::string& path);
@@ -33,6 +41,7 @@ bool fileExists(const std::string& path);
 // Names, levels, existence, read, conversion when the levels are 1 and 2,
 // the overwrite question, write. Equal levels copy the cell as it stands.
 ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string& outputPath,
-                                 const OverwriteQuestion& mayOverwrite);
+                                 const OverwriteQuestion& mayOverwrite, const DamageQuestion& mayConvertDamaged = {},
+                                 RunOptions options = {});
 
 }  // namespace dted
