@@ -12,9 +12,19 @@ namespace fs = std::filesystem;
 namespace {
 
 // The Convert run's own name test, on a name that has an extension at all.
-bool hasLevel1Extension(const fs::path& name) {
+bool hasCellExtension(const fs::path& name, const std::string& levels) {
     const std::string text = name.string();
-    return name.has_extension() && dted::passesExtensionTest(text) && dted::levelOf(text) == '1';
+    return name.has_extension() && dted::passesExtensionTest(text) &&
+           levels.find(dted::levelOf(text)) != std::string::npos;
+}
+
+// "DT1", or "DT0, DT1 or DT2".
+std::string extensionList(const std::string& levels) {
+    std::string list;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 < levels.size() ? ", " : " or ") + std::string("DT") + levels[i];
+    }
+    return list;
 }
 
 // The output keeps the name as it was but for its last character, the level.
@@ -26,7 +36,7 @@ std::string level2Name(const fs::path& relative) {
 
 class Search {
 public:
-    explicit Search(const std::string& outputFolder) : outputFolder_(outputFolder) {}
+    Search(const std::string& outputFolder, const std::string& levels) : outputFolder_(outputFolder), levels_(levels) {}
 
     void addInput(const std::string& input) {
         std::error_code error;
@@ -38,7 +48,7 @@ public:
         const std::size_t failuresBefore = found_.failures.size();
         searchFolder(input, fs::path());
         if (found_.cells.size() == cellsBefore && found_.failures.size() == failuresBefore) {
-            found_.failures.push_back({input, "No file with the extension DT1 found"});
+            found_.failures.push_back({input, "No file with the extension " + extensionList(levels_) + " found"});
         }
     }
 
@@ -64,7 +74,7 @@ private:
             // make the search endless.
             if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
                 searchFolder(entry.path(), relative / name);
-            } else if (hasLevel1Extension(name) && entry.is_regular_file(ignored)) {
+            } else if (hasCellExtension(name, levels_) && entry.is_regular_file(ignored)) {
                 addCell(entry.path().string(), relative / name);
             }
         }
@@ -73,6 +83,10 @@ private:
     // Two inputs that would write the same output must not race for it; the
     // first one given keeps it.
     void addCell(const std::string& input, const fs::path& relative) {
+        if (outputFolder_.empty()) {
+            found_.cells.push_back({input, "", relative.string()});
+            return;
+        }
         const std::string output = (fs::path(outputFolder_) / level2Name(relative)).lexically_normal().string();
         const auto [claim, fresh] = outputsClaimed_.emplace(output, input);
         if (!fresh) {
@@ -80,18 +94,20 @@ private:
                 {input, "Another input is converted to the same output\n" + output + " (from " + claim->second + ")"});
             return;
         }
-        found_.cells.push_back({input, output});
+        found_.cells.push_back({input, output, relative.string()});
     }
 
     std::string outputFolder_;
+    std::string levels_;
     CellSearch found_;
     std::map<std::string, std::string> outputsClaimed_;
 };
 
 }  // namespace
 
-CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder) {
-    Search search(outputFolder);
+CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder,
+                     const std::string& levels) {
+    Search search(outputFolder, levels);
     for (const auto& input : inputs) search.addInput(input);
     return search.take();
 }

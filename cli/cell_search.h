@@ -8,6 +8,7 @@
 struct CellJob {
     std::string input;
     std::string output;
+    std::string relative;  // the input's path below the folder INPUT it was found in; its name for a file INPUT
 };
 
 // Something that went wrong, with the path it concerns.
@@ -23,5 +24,7 @@ struct CellSearch {
 
 // A file INPUT is taken as a cell whatever its name (the Convert command then
 // judges it); a folder INPUT is searched, subfolders included, for files whose
-// extension reads DT1 in any case.
-CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder);
+// extension reads DT1 in any case, or DT and any of `levels`. With no output
+// folder the cells are only listed: no output is named, so none can clash.
+CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder,
+                     const std::string& levels = "1");

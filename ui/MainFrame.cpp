@@ -21,6 +21,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_CONVERT_BUTTON, MainFrame::OnConvert)
     EVT_MENU(ID_QUIT_BUTTON, MainFrame::OnQuit)
     EVT_MENU(ID_ABOUT, MainFrame::OnAbout)
+    EVT_MENU(ID_PREVIEW, MainFrame::OnPreview)
     EVT_CHAR_HOOK(MainFrame::OnCharHook)
 wxEND_EVENT_TABLE()
 
@@ -34,11 +35,15 @@ wxMenuBar* createMenuBar() {
     fileMenu->AppendSeparator();
     fileMenu->Append(ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune");
 
+    auto* viewMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
+    viewMenu->Append(ID_PREVIEW, "&Preview\tCtrl+P", "Show the input and output cells");
+
     auto* helpMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
     helpMenu->Append(ID_ABOUT, "About\tF1", "About Harlune");
 
     auto* menuBar = new wxMenuBar();
     menuBar->Append(fileMenu, "&File");
+    menuBar->Append(viewMenu, "&View");
     menuBar->Append(helpMenu, "&Help");
     return menuBar;
 }

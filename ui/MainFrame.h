@@ -22,6 +22,7 @@ public:
     void OnLoad(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnPreview(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
 
 private:

@@ -9,4 +9,5 @@ enum {
     ID_ABOUT = 6004,
     ID_CONVERT_BUTTON = 6005,
     ID_QUIT_BUTTON = 6006,
+    ID_PREVIEW = 6007,
 };

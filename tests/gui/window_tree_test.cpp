@@ -1,8 +1,6 @@
 // The window as built: every window with its id, label, place, size, style
 // and name, the menus with their accelerators and help texts, and a frame
 // that keeps its size.
-#include <memory>
-
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -10,6 +8,8 @@
 #include <wx/statbox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+
+#include <memory>
 
 #include "ids.h"
 #include "window_fixture.h"
@@ -86,8 +86,7 @@ TEST_P(PathPanel, HoldsGroupBoxFieldAndBrowseButtonAtFixedPlaces) {
     EXPECT_TRUE(browse->HasFlag(wxBU_EXACTFIT));
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, PathPanel,
-                         ::testing::Values(PanelCase{"Load", "Load"}, PanelCase{"Save", "Convert"}),
+INSTANTIATE_TEST_SUITE_P(Panels, PathPanel, ::testing::Values(PanelCase{"Load", "Load"}, PanelCase{"Save", "Convert"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTree, ColumnPlacesPanelsAndButtonRowWithTheirBorders) {
@@ -160,22 +159,25 @@ TEST_P(MenuItem, HasItsLabelHelpTextAndAccelerator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, MenuItem,
-    ::testing::Values(MenuItemCase{0, 0, ID_LOAD, "L&oad\tCtrl+O", "Load DTED file", wxACCEL_CTRL, 'O'},
-                      MenuItemCase{0, 1, ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...", wxACCEL_CTRL, 'S'},
-                      MenuItemCase{0, 2, ID_CONVERT, "&Convert\tReturn", "Convert DTED file", wxACCEL_NORMAL,
-                                   WXK_RETURN},
-                      MenuItemCase{0, 4, ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune", wxACCEL_CTRL, 'Q'},
-                      MenuItemCase{1, 0, ID_ABOUT, "About\tF1", "About Harlune", wxACCEL_NORMAL, WXK_F1}));
+    ::testing::Values(
+        MenuItemCase{0, 0, ID_LOAD, "L&oad\tCtrl+O", "Load DTED file", wxACCEL_CTRL, 'O'},
+        MenuItemCase{0, 1, ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...", wxACCEL_CTRL, 'S'},
+        MenuItemCase{0, 2, ID_CONVERT, "&Convert\tReturn", "Convert DTED file", wxACCEL_NORMAL, WXK_RETURN},
+        MenuItemCase{0, 4, ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune", wxACCEL_CTRL, 'Q'},
+        MenuItemCase{1, 0, ID_PREVIEW, "&Preview\tCtrl+P", "Show the input and output cells", wxACCEL_CTRL, 'P'},
+        MenuItemCase{2, 0, ID_ABOUT, "About\tF1", "About Harlune", wxACCEL_NORMAL, WXK_F1}));
 
-TEST_F(WindowTree, MenuBarHoldsFileThenHelp) {
+TEST_F(WindowTree, MenuBarHoldsFileViewThenHelp) {
     wxMenuBar* bar = frame()->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
     EXPECT_EQ(text(bar->GetMenuLabel(0)), "&File");
-    EXPECT_EQ(text(bar->GetMenuLabel(1)), "&Help");
-    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(bar->GetMenu(i)->GetStyle(), wxMENU_TEAROFF);
+    EXPECT_EQ(text(bar->GetMenuLabel(1)), "&View");
+    EXPECT_EQ(text(bar->GetMenuLabel(2)), "&Help");
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(bar->GetMenu(i)->GetStyle(), wxMENU_TEAROFF);
     EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 5u);
     EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(3)->IsSeparator());
     EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 1u);
+    EXPECT_EQ(bar->GetMenu(2)->GetMenuItemCount(), 1u);
 }
 
 }  // namespace

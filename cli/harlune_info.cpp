@@ -1,0 +1,86 @@
+// harlune-info: what DTED cells hold, as text, JSON and pictures.
+#include <filesystem>
+#include <iostream>
+
+#include "cell_search.h"
+#include "cell_summary.h"
+#include "dtedFunctions.h"
+#include "elevation_grid.h"
+#include "exit_codes.h"
+#include "info_command_line.h"
+#include "info_report.h"
+#include "png_file.h"
+#include "relief_picture.h"
+
+namespace {
+
+std::string picturePath(const InfoCommand& command, const CellJob& cell) {
+    if (!command.png.empty()) return command.png;
+    return (std::filesystem::path(command.pngDir) / (cell.relative + ".png")).lexically_normal().string();
+}
+
+dted::Result drawPicture(const std::string& path, const dted::ElevationGrid& grid, const dted::CellSummary& summary,
+                         int size) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    if (error)
+        return dted::Result::failure("Folder could not be made", dted::systemReason(folder.string(), error.value()));
+    return view::writePng(path, view::drawCell(grid, summary, size).image);
+}
+
+CellReport describeCell(const InfoCommand& command, const CellJob& cell) {
+    CellReport report;
+    report.path = cell.input;
+    report.read = getDTEDData(cell.input);
+    if (!report.read.ok) return report;
+    const dted::ElevationGrid grid = dted::gridFromStore();
+    report.summary = dted::summarizeStore(grid);
+    if (!command.png.empty() || !command.pngDir.empty()) {
+        report.picture = picturePath(command, cell);
+        report.pictureResult = drawPicture(report.picture, grid, report.summary, command.size);
+    }
+    return report;
+}
+
+int usageError(const std::string& why) {
+    std::cerr << "harlune-info: " << why << "\n\n" << infoUsageText();
+    return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const InfoCommand command = parseInfoCommandLine(argc, argv);
+    if (!command.usageError.empty()) return usageError(command.usageError);
+    if (command.form == InfoForm::Help) {
+        std::cout << infoUsageText();
+        return kExitSuccess;
+    }
+    if (command.form == InfoForm::Version) {
+        std::cout << "harlune-info " HARLUNE_VERSION "\n";
+        return kExitSuccess;
+    }
+
+    const CellSearch found = findCells(command.inputs, "", "012");
+    if (!command.png.empty() && found.cells.size() > 1)
+        return usageError("--png draws one cell; use --png-dir for more");
+    bool allSound = found.failures.empty();
+    for (const auto& failure : found.failures)
+        std::cerr << "harlune-info: " << failure.path << "\n" << failure.text << "\n";
+    bool firstCell = true;
+    for (const auto& cell : found.cells) {
+        const CellReport report = describeCell(command, cell);
+        if (!report.read.ok) std::cerr << "harlune-info: " << report.read.text() << "\n";
+        if (!report.pictureResult.ok) std::cerr << "harlune-info: " << report.pictureResult.text() << "\n";
+        allSound = allSound && report.read.ok && report.summary.sound() && report.pictureResult.ok;
+        if (command.json) {
+            std::cout << jsonReport(report) << "\n";
+        } else if (report.read.ok) {
+            std::cout << (firstCell ? "" : "\n") << textReport(report);
+            firstCell = false;
+        }
+        std::cout.flush();
+    }
+    return allSound ? kExitSuccess : kExitFailure;
+}

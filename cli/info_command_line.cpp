@@ -1,0 +1,93 @@
+#include "info_command_line.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char* const kUsage =
+    "Usage: harlune-info [--json] [--png OUT.png | --png-dir DIR] [--size N] CELL|FOLDER...\n"
+    "       harlune-info --help | --version\n"
+    "\n"
+    "Tells what each DTED cell holds: level, position, posts and intervals,\n"
+    "latitude zone, the producer's header fields, heights, void posts, damaged\n"
+    "records and tape labels. Folders are searched, subfolders included, for\n"
+    "files whose extension reads DT0, DT1 or DT2 in any case.\n"
+    "\n"
+    "Options:\n"
+    "  --json         one JSON object per cell, one per line, instead of text\n"
+    "  --png OUT.png  draw the one cell: shaded relief, north up, one pixel per\n"
+    "                 post, voids magenta, damaged records red, with a legend\n"
+    "  --png-dir DIR  draw every cell to DIR/<its path>.png, e.g. DIR/n45.dt1.png\n"
+    "  --size N       the picture's longer side in pixels (16 to 16384)\n"
+    "  -h, --help     show this help\n"
+    "  --version      show the version\n"
+    "\n"
+    "Exit status: 0 every cell read and sound, 1 any damaged or unreadable,\n"
+    "2 usage error.\n"
+    "\n"
+    "Examples:\n"
+    "  harlune-info n45.dt1\n"
+    "  harlune-info --png n45.png --size 800 n45.dt1\n"
+    "  harlune-info --json --png-dir pictures dted\n";
+
+constexpr long kSmallestSize = 16;
+constexpr long kLargestSize = 16384;
+
+bool readSize(const std::string& text, int& size) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < kSmallestSize || value > kLargestSize) return false;
+    size = static_cast<int>(value);
+    return true;
+}
+
+std::string checkForm(const InfoCommand& command, bool sizeSeen) {
+    if (command.inputs.empty()) return "expected at least one CELL or FOLDER";
+    if (!command.png.empty() && !command.pngDir.empty()) return "--png and --png-dir exclude each other";
+    if (sizeSeen && command.png.empty() && command.pngDir.empty()) return "--size goes with --png or --png-dir";
+    return "";
+}
+
+}  // namespace
+
+const char* infoUsageText() { return kUsage; }
+
+InfoCommand parseInfoCommandLine(int argc, const char* const* argv) {
+    InfoCommand command;
+    bool sizeSeen = false;
+    for (int i = 1; i < argc && command.usageError.empty(); ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "-h" || arg == "--help") {
+            command.form = InfoForm::Help;
+            return command;
+        } else if (arg == "--version") {
+            command.form = InfoForm::Version;
+            return command;
+        } else if (arg == "--json") {
+            command.json = true;
+        } else if (arg == "--png" || arg == "--png-dir") {
+            std::string& target = arg == "--png" ? command.png : command.pngDir;
+            if (!hasValue || !*argv[i + 1])
+                command.usageError = arg + " needs a path";
+            else if (!target.empty())
+                command.usageError = arg + " given twice";
+            else
+                target = argv[++i];
+        } else if (arg == "--size") {
+            sizeSeen = true;
+            if (!hasValue || !readSize(argv[++i], command.size)) {
+                command.usageError = "--size needs a number of pixels from " + std::to_string(kSmallestSize) + " to " +
+                                     std::to_string(kLargestSize);
+            }
+        } else if (arg == "--") {
+            for (++i; i < argc; ++i) command.inputs.emplace_back(argv[i]);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            command.usageError = "unknown option " + arg;
+        } else {
+            command.inputs.push_back(arg);
+        }
+    }
+    if (command.usageError.empty()) command.usageError = checkForm(command, sizeSeen);
+    return command;
+}

@@ -1,0 +1,21 @@
+// What harlune-info is asked to do, read from its arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class InfoForm { Report, Help, Version };
+
+struct InfoCommand {
+    InfoForm form = InfoForm::Report;
+    std::vector<std::string> inputs;  // cells and folders
+    bool json = false;
+    std::string png;         // --png: the one cell's picture
+    std::string pngDir;      // --png-dir: every cell's picture below this folder
+    int size = 0;            // --size: the picture's longer side; 0 is one pixel per post
+    std::string usageError;  // why the arguments make no sense; empty when they do
+};
+
+InfoCommand parseInfoCommandLine(int argc, const char* const* argv);
+
+const char* infoUsageText();

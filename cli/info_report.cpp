@@ -1,0 +1,156 @@
+#include "info_report.h"
+
+#include <cstdio>
+#include <optional>
+#include <sstream>
+
+#include "summary_lines.h"
+
+namespace {
+
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// One key and value after another, commas between.
+class JsonObject {
+public:
+    JsonObject& raw(const char* key, const std::string& value) {
+        out_ << (first_ ? "{" : ",") << jsonString(key) << ":" << value;
+        first_ = false;
+        return *this;
+    }
+    JsonObject& text(const char* key, const std::string& value) { return raw(key, jsonString(value)); }
+    JsonObject& number(const char* key, long long value) { return raw(key, std::to_string(value)); }
+    JsonObject& number(const char* key, double value) { return raw(key, formatted("%.6f", value)); }
+    JsonObject& flag(const char* key, bool value) { return raw(key, value ? "true" : "false"); }
+    std::string str() const { return first_ ? "{}" : out_.str() + "}"; }
+
+private:
+    std::ostringstream out_;
+    bool first_ = true;
+};
+
+std::string jsonNumberOrNull(const std::optional<double>& value) {
+    return value ? formatted("%.6f", *value) : std::string("null");
+}
+
+std::string jsonDamage(const dted::DamageReport& damage) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < damage.first.size(); ++i) {
+        list += (i ? "," : "") + JsonObject()
+                                     .number("record", static_cast<long long>(damage.first[i].record))
+                                     .text("what", damage.first[i].what)
+                                     .str();
+    }
+    return list + "]";
+}
+
+std::string jsonHeights(const dted::ElevationStatistics& h) {
+    if (!h.hasHeights()) return "null";
+    return JsonObject()
+        .number("minimum", static_cast<long long>(h.minimum))
+        .number("maximum", static_cast<long long>(h.maximum))
+        .number("mean", h.mean)
+        .str();
+}
+
+std::string jsonTenthsAsSeconds(const std::optional<int>& tenths) {
+    return tenths ? formatted("%g", *tenths / 10.0) : std::string("null");
+}
+
+std::string unicodeEscape(unsigned char c) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", c);
+    return escape;
+}
+
+// Where the bytes from `i` on begin a whole UTF-8 character, its length; else 0.
+std::size_t utf8Length(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            out += unicodeEscape(c);
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (const std::size_t length = utf8Length(text, i)) {
+            out.append(text, i, length);
+            i += length - 1;
+        } else {
+            out += unicodeEscape(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string textReport(const CellReport& report) {
+    std::vector<view::SummaryLine> lines = view::summaryLines(report.summary);
+    if (!report.picture.empty() && report.pictureResult.ok) lines.push_back({"picture", report.picture});
+    return report.path + "\n" + view::alignedText(lines);
+}
+
+std::string jsonReport(const CellReport& report) {
+    JsonObject json;
+    json.text("path", report.path).flag("readable", report.read.ok);
+    if (!report.read.ok) return json.text("error", report.read.message).text("detail", report.read.detail).str();
+    const dted::CellSummary& s = report.summary;
+    json.flag("sound", s.sound())
+        .raw("level", s.level ? std::to_string(*s.level) : "null")
+        .text("level_designator", s.levelDesignator)
+        .flag("counts_fit_level", s.countsFitLevel)
+        .raw("origin_latitude", jsonNumberOrNull(s.originLat))
+        .raw("origin_longitude", jsonNumberOrNull(s.originLon))
+        .text("origin_latitude_text", s.originLatText)
+        .text("origin_longitude_text", s.originLonText)
+        .raw("extent_longitude", jsonNumberOrNull(s.lonExtent()))
+        .raw("extent_latitude", jsonNumberOrNull(s.latExtent()))
+        .number("longitude_lines", static_cast<long long>(s.lines))
+        .number("latitude_points", static_cast<long long>(s.points))
+        .raw("longitude_interval_arcsec", jsonTenthsAsSeconds(s.lonIntervalTenths))
+        .raw("latitude_interval_arcsec", jsonTenthsAsSeconds(s.latIntervalTenths))
+        .raw("latitude_zone", s.zone ? std::to_string(s.zone) : "null")
+        .text("producer", s.producer)
+        .text("edition", s.edition)
+        .text("merge_version", s.mergeVersion)
+        .text("maintenance_date", s.maintenanceDate)
+        .text("merge_date", s.mergeDate)
+        .text("product_specification", s.productSpecification)
+        .text("product_specification_date", s.productSpecificationDate)
+        .text("compilation_date", s.compilationDate)
+        .text("horizontal_datum", s.horizontalDatum)
+        .text("vertical_datum", s.verticalDatum)
+        .text("security_code", s.dsiSecurityCode)
+        .text("uhl_security_code", s.uhlSecurityCode)
+        .text("partial_cell", s.partialCell)
+        .raw("elevation", jsonHeights(s.heights))
+        .number("posts", s.heights.posts)
+        .number("void_posts", s.heights.voidPosts)
+        .number("void_percent", s.heights.voidPercent())
+        .number("damaged_records", static_cast<long long>(s.damage.damagedRecords))
+        .raw("first_damaged", jsonDamage(s.damage))
+        .number("tape_labels", static_cast<long long>(s.tapeLabels));
+    if (!report.picture.empty()) {
+        json.text("picture", report.picture);
+        if (!report.pictureResult.ok) json.text("picture_error", report.pictureResult.text());
+    }
+    return json.str();
+}

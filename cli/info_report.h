@@ -1,0 +1,24 @@
+// How harlune-info tells what it found: aligned text for people, one JSON
+// object a line for scripts. The README lists the JSON keys.
+#pragma once
+
+#include <string>
+
+#include "cell_summary.h"
+#include "result.h"
+
+struct CellReport {
+    std::string path;
+    dted::Result read;  // why the cell could not be read, when it could not
+    dted::CellSummary summary;
+    std::string picture;         // the picture's path, when one was asked for
+    dted::Result pictureResult;  // why it could not be written, when it could not
+};
+
+// The text of a cell that could be read; failures go to the error stream.
+std::string textReport(const CellReport& report);
+std::string jsonReport(const CellReport& report);
+
+// `text` as a JSON string, quotes included; bytes that are not UTF-8 are
+// taken as Latin-1.
+std::string jsonString(const std::string& text);

@@ -1,0 +1,23 @@
+#include "elevation_grid.h"
+
+#include "byte_order.h"
+#include "digit_field.h"
+#include "dtedFunctions.h"
+
+namespace dted {
+
+ElevationGrid gridFromStore() {
+    ElevationGrid grid;
+    grid.lines = parseFourDigits(cUHLLONCOUNT).value_or(0);
+    grid.points = parseFourDigits(cUHLLATCOUNT).value_or(0);
+    grid.posts.resize(static_cast<std::size_t>(grid.lines) * grid.points);
+    const std::size_t length = recordLength(grid.points);
+    short* out = grid.posts.data();
+    for (int line = 0; line < grid.lines; ++line) {
+        const unsigned char* word = cDATASET + line * length + kElevationOffset;
+        for (int point = 0; point < grid.points; ++point, word += 2) *out++ = decodeElevation(word[0], word[1]);
+    }
+    return grid;
+}
+
+}  // namespace dted

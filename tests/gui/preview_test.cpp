@@ -1,0 +1,152 @@
+// View > Preview: the Load field's cell drawn north up with the value under
+// the pointer in the status bar, the output beside it once it exists, and a
+// plain message, not a crash, for a cell that cannot be read.
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+
+#include "CellPane.h"
+#include "PreviewFrame.h"
+#include "cell_builder.h"
+#include "ids.h"
+#include "window_fixture.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// A small Level 0 cell south-west of the origin, so that both signs of the
+// coordinates show.
+dted::SyntheticCell smallCell() {
+    dted::SyntheticCell cell;
+    cell.lonLines = 121;
+    cell.latPoints = 121;
+    cell.level = '0';
+    cell.originLatDegrees = -12;
+    cell.originLonDegrees = -48;
+    return cell;
+}
+
+class Preview : public WindowTest {
+protected:
+    PreviewFrame* openPreview(const std::string& input, const std::string& output = "") {
+        loadField()->SetValue(wxString::FromUTF8(input));
+        saveField()->SetValue(wxString::FromUTF8(output));
+        chooseMenu(ID_PREVIEW);
+        auto* preview = wxDynamicCast(wxWindow::FindWindowByName(kPreviewFrameName, frame()), PreviewFrame);
+        if (preview) waitUntil([&] { return preview->IsShownOnScreen(); });
+        return preview;
+    }
+
+    // What the status bar says with the pointer at `point` of the pane's canvas.
+    static std::string statusAt(PreviewFrame* preview, CellPane* pane, wxPoint point) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(point);
+        motion.SetEventObject(pane->canvas());
+        pane->canvas()->ProcessWindowEvent(motion);
+        return preview->GetStatusBar()->GetStatusText().utf8_string();
+    }
+
+    TempDir dir;
+};
+
+struct PointerCase {
+    const char* corner;
+    bool east;
+    bool south;
+};
+
+TEST_F(Preview, ShowsTheCellNorthUpWithTheValueUnderThePointer) {
+    const dted::SyntheticCell cell = smallCell();
+    testing_support::writeSyntheticCell(dir / "s12.dt0", cell);
+    PreviewFrame* preview = openPreview(dir / "s12.dt0");
+    ASSERT_NE(preview, nullptr);
+    CellPane* pane = preview->inputPane();
+    ASSERT_TRUE(pane->hasCell());
+    EXPECT_FALSE(preview->outputPane()->IsShown());
+    EXPECT_NE(pane->infoText().Find("0 (DTED0), counts fit it"), wxNOT_FOUND) << pane->infoText();
+
+    const wxRect map = pane->mapRect();
+    ASSERT_GT(map.width, 0);
+    // North-west, north-east, south-west and south-east corners of the map:
+    // the post, its height and its coordinates (30" posts from 12 S, 48 W).
+    const PointerCase corners[] = {{"north-west", false, false},
+                                   {"north-east", true, false},
+                                   {"south-west", false, true},
+                                   {"south-east", true, true}};
+    for (const auto& c : corners) {
+        const wxPoint at(c.east ? map.GetRight() : map.GetLeft(), c.south ? map.GetBottom() : map.GetTop());
+        const int line = c.east ? cell.lonLines - 1 : 0;
+        const int point = c.south ? 0 : cell.latPoints - 1;
+        char expected[160];
+        std::snprintf(expected, sizeof expected, "s12.dt0: %d m at %.6f S, %.6f W (line %d, point %d)",
+                      dted::syntheticElevation(cell, line, point), 12.0 - point / 120.0, 48.0 - line / 120.0, line,
+                      point);
+        EXPECT_EQ(statusAt(preview, pane, at), expected) << c.corner;
+    }
+    EXPECT_EQ(statusAt(preview, pane, map.GetBottomRight() + wxPoint(1, 1)), "") << "off the map";
+}
+
+TEST_F(Preview, RedrawsToFitWhenResized) {
+    testing_support::writeSyntheticCell(dir / "s12.dt0", smallCell());
+    PreviewFrame* preview = openPreview(dir / "s12.dt0");
+    ASSERT_NE(preview, nullptr);
+    const wxRect before = preview->inputPane()->mapRect();
+    preview->SetSize(preview->GetSize() + wxSize(300, 300));
+    ASSERT_TRUE(waitUntil([&] { return preview->inputPane()->mapRect().width > before.width; }))
+        << before.width << " wide before and after";
+    const wxRect after = preview->inputPane()->mapRect();
+    EXPECT_EQ(after.width, after.height) << "a cell of 121 x 121 posts stays square";
+    EXPECT_TRUE(wxRect(preview->inputPane()->canvas()->GetClientSize()).Contains(after));
+}
+
+TEST_F(Preview, ShowsTheOutputBesideTheInputOnceItExists) {
+    testing_support::writeSyntheticCell(dir / "s12.dt0", smallCell());
+    dted::SyntheticCell output = smallCell();
+    output.voidPatch = false;
+    testing_support::writeSyntheticCell(dir / "copy.dt0", output);
+    PreviewFrame* preview = openPreview(dir / "s12.dt0", dir / "copy.dt0");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->outputPane()->IsShown());
+    ASSERT_TRUE(preview->outputPane()->hasCell());
+    EXPECT_NE(preview->inputPane()->infoText().Find("void posts"), wxNOT_FOUND);
+    EXPECT_NE(preview->outputPane()->infoText().Find("void posts       0 (0.00 %)"), wxNOT_FOUND)
+        << preview->outputPane()->infoText();
+
+    // Asked again with an output not yet written: the same window, output pane gone.
+    EXPECT_EQ(openPreview(dir / "s12.dt0", dir / "later.dt0"), preview);
+    EXPECT_FALSE(preview->outputPane()->IsShown());
+}
+
+struct UnreadableCase {
+    const char* name;
+    testing_support::Bytes content;  // empty: no file at all
+    const char* says;
+};
+
+TEST_F(Preview, SaysWhyACellCannotBeShown) {
+    const UnreadableCase cases[] = {
+        {"missing", {}, "File could not be opened"},
+        {"not a cell", testing_support::Bytes(4000, 'x'), "Input file is not a DTED cell!"},
+        {"cut short", testing_support::Bytes(100, '0'), "Input file is too short!"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir / "bad.dt1";
+        std::remove(path.c_str());
+        if (!c.content.empty()) testing_support::writeFile(path, c.content);
+        PreviewFrame* preview = openPreview(path);
+        ASSERT_NE(preview, nullptr) << c.name;
+        CellPane* pane = preview->inputPane();
+        EXPECT_FALSE(pane->hasCell()) << c.name;
+        EXPECT_NE(pane->infoText().Find("This cell cannot be shown."), wxNOT_FOUND) << c.name;
+        EXPECT_NE(pane->infoText().Find(c.says), wxNOT_FOUND) << c.name << ": " << pane->infoText();
+        EXPECT_EQ(statusAt(preview, pane, wxPoint(10, 10)), "") << c.name;
+        pane->canvas()->Update();
+    }
+    PreviewFrame* preview = openPreview("");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(preview->inputPane()->infoText().Find("No cell is named in the Load field."), wxNOT_FOUND);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "CellPane.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "dtedFunctions.h"
+#include "path_text.h"
+#include "summary_lines.h"
+
+namespace {
+
+constexpr int kSmallestPicture = 16;
+const wxSize kCanvasMinimum(320, 320);
+constexpr int kInfoHeight = 170;
+
+wxBitmap bitmapOf(const view::Image& picture) {
+    wxImage image(picture.width, picture.height, false);
+    std::memcpy(image.GetData(), picture.rgb.data(), picture.rgb.size());
+    return wxBitmap(image);
+}
+
+// The longer side of the map that, with the legend band below it, fits `room`.
+int fittingLongerSide(int lines, int points, const wxSize& room) {
+    const double scale =
+        std::min(static_cast<double>(room.x) / lines, static_cast<double>(room.y - view::kLegendHeight) / points);
+    return std::max(kSmallestPicture, static_cast<int>(std::max(lines, points) * scale));
+}
+
+}  // namespace
+
+CellPane::CellPane(wxWindow* parent, const wxString& role)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, role), role_(role) {
+    title_ = new wxStaticText(this, wxID_ANY, role);
+    canvas_ =
+        new wxWindow(this, wxID_ANY, wxDefaultPosition, kCanvasMinimum, wxFULL_REPAINT_ON_RESIZE, role + " picture");
+    canvas_->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    info_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, kInfoHeight),
+                           wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP, wxDefaultValidator, role + " info");
+    info_->SetFont(wxFont(wxFontInfo().Family(wxFONTFAMILY_TELETYPE)));
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(title_, 0, wxALL, 4);
+    column->Add(canvas_, 1, wxEXPAND | wxLEFT | wxRIGHT, 4);
+    column->Add(info_, 0, wxEXPAND | wxALL, 4);
+    SetSizer(column);
+
+    canvas_->Bind(wxEVT_PAINT, &CellPane::OnPaint, this);
+    canvas_->Bind(wxEVT_MOTION, &CellPane::OnMotion, this);
+    canvas_->Bind(wxEVT_LEAVE_WINDOW, &CellPane::OnLeave, this);
+}
+
+void CellPane::showCell(const std::string& path) {
+    title_->SetLabel(role_ + ": " + harlune_ui::shownText(path));
+    const dted::Result read = getDTEDData(path);
+    if (!read.ok) {
+        showMessage("This cell cannot be shown.\n" + harlune_ui::shownText(read.text()));
+        return;
+    }
+    auto cell = std::make_unique<LoadedCell>();
+    const auto slash = path.rfind('/');
+    cell->name = slash == std::string::npos ? path : path.substr(slash + 1);
+    cell->grid = dted::gridFromStore();
+    cell->summary = dted::summarizeStore(cell->grid);
+    info_->SetValue(harlune_ui::shownText(view::alignedText(view::summaryLines(cell->summary))));
+    cell_ = std::move(cell);
+    message_.clear();
+    drawnFor_ = wxSize();
+    canvas_->Refresh();
+}
+
+void CellPane::showMessage(const wxString& message) {
+    cell_.reset();
+    bitmap_ = wxNullBitmap;
+    message_ = message;
+    info_->SetValue(message);
+    canvas_->Refresh();
+}
+
+wxString CellPane::infoText() const { return info_->GetValue(); }
+
+void CellPane::redrawPicture() {
+    const wxSize room = canvas_->GetClientSize();
+    if (!cell_ || room == drawnFor_) return;
+    const dted::ElevationGrid& grid = cell_->grid;
+    const view::Picture picture =
+        view::drawCell(grid, cell_->summary, fittingLongerSide(grid.lines, grid.points, room));
+    bitmap_ = bitmapOf(picture.image);
+    map_ = picture.map;
+    drawnFor_ = room;
+}
+
+wxPoint CellPane::pictureOrigin() const {
+    const wxSize room = canvas_->GetClientSize();
+    return {std::max(0, (room.x - bitmap_.GetWidth()) / 2), std::max(0, (room.y - bitmap_.GetHeight()) / 2)};
+}
+
+wxRect CellPane::mapRect() {
+    redrawPicture();
+    if (!cell_) return {};
+    return {pictureOrigin(), wxSize(map_.width, map_.height)};
+}
+
+wxString CellPane::describePoint(const wxPoint& point) {
+    const wxRect map = mapRect();
+    if (!map.Contains(point)) return wxEmptyString;
+    const wxPoint at = point - map.GetTopLeft();
+    const dted::ElevationGrid& grid = cell_->grid;
+    const dted::CellSummary& s = cell_->summary;
+    const view::Post post = view::postAtPixel(map_, grid.lines, grid.points, at.x, at.y);
+    const short height = grid.at(post.line, post.point);
+    std::string text = cell_->name + ": ";
+    text += height == dted::kVoidElevation ? std::string("void") : std::to_string(height) + " m";
+    if (s.originLat && s.originLon && s.latIntervalTenths && s.lonIntervalTenths) {
+        const double lat = *s.originLat + post.point * *s.latIntervalTenths / 36000.0;
+        const double lon = *s.originLon + post.line * *s.lonIntervalTenths / 36000.0;
+        text += " at " + view::degreesText(lat, 'N', 'S') + ", " + view::degreesText(lon, 'E', 'W');
+    }
+    text += " (line " + std::to_string(post.line) + ", point " + std::to_string(post.point) + ")";
+    const auto& damaged = s.damage.damaged;
+    if (post.line < static_cast<int>(damaged.size()) && damaged[post.line]) text += ", damaged record";
+    return harlune_ui::shownText(text);
+}
+
+void CellPane::OnPaint(wxPaintEvent&) {
+    redrawPicture();
+    wxAutoBufferedPaintDC dc(canvas_);
+    dc.SetBackground(wxBrush(canvas_->GetBackgroundColour()));
+    dc.Clear();
+    if (cell_) {
+        dc.DrawBitmap(bitmap_, pictureOrigin());
+    } else {
+        dc.DrawLabel(message_, wxRect(canvas_->GetClientSize()), wxALIGN_CENTER);
+    }
+}
+
+void CellPane::OnMotion(wxMouseEvent& event) {
+    if (auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame)) {
+        frame->SetStatusText(describePoint(event.GetPosition()));
+    }
+    event.Skip();
+}
+
+void CellPane::OnLeave(wxMouseEvent& event) {
+    if (auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame)) frame->SetStatusText(wxEmptyString);
+    event.Skip();
+}

@@ -1,0 +1,60 @@
+// One cell in the preview window: its name, its picture scaled to the room
+// it has, and what it holds. The value under the pointer goes to the
+// window's status bar.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/panel.h>
+
+#include <memory>
+#include <string>
+
+#include "cell_summary.h"
+#include "elevation_grid.h"
+#include "relief_picture.h"
+
+class wxStaticText;
+class wxTextCtrl;
+
+class CellPane : public wxPanel {
+public:
+    // `role` names the pane ("Input", "Output") in its title and its window name.
+    CellPane(wxWindow* parent, const wxString& role);
+
+    // Reads the cell at `path` and shows it, or says why it cannot.
+    void showCell(const std::string& path);
+    // What the pane says instead of a cell.
+    void showMessage(const wxString& message);
+
+    bool hasCell() const { return cell_ != nullptr; }
+    wxWindow* canvas() const { return canvas_; }
+    wxString infoText() const;
+    // The post under a point of the canvas as the status bar tells it; empty
+    // off the map.
+    wxString describePoint(const wxPoint& point);
+    // Where the map (the picture without its legend) lies on the canvas.
+    wxRect mapRect();
+
+private:
+    struct LoadedCell {
+        std::string name;
+        dted::ElevationGrid grid;
+        dted::CellSummary summary;
+    };
+
+    void OnPaint(wxPaintEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeave(wxMouseEvent& event);
+    void redrawPicture();
+    wxPoint pictureOrigin() const;
+
+    wxString role_;
+    wxStaticText* title_;
+    wxWindow* canvas_;
+    wxTextCtrl* info_;
+    std::unique_ptr<LoadedCell> cell_;
+    wxString message_;
+    wxBitmap bitmap_;
+    view::MapSize map_{0, 0};
+    wxSize drawnFor_;
+};

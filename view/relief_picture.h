@@ -1,0 +1,45 @@
+// A cell as a picture: shaded relief over a colour ramp of elevation, north
+// up, void posts and damaged records in colours no terrain takes, and a
+// legend band below the map.
+#pragma once
+
+#include "cell_summary.h"
+#include "elevation_grid.h"
+#include "image.h"
+
+namespace view {
+
+// Saturated magenta and red: the ramp runs from green through sand and
+// brown to snow, and shading only darkens or lightens it.
+inline constexpr Rgb kVoidColour{255, 0, 255};
+inline constexpr Rgb kDamagedColour{255, 0, 0};
+
+// The map's size: one pixel per post, or the longer side `longerSide` pixels
+// with the posts' proportions kept.
+struct MapSize {
+    int width;
+    int height;
+};
+MapSize mapSize(int lines, int points, int longerSide);
+
+// The post a map pixel shows: x runs west to east, y north to south.
+struct Post {
+    int line;
+    int point;
+};
+Post postAtPixel(MapSize map, int lines, int points, int x, int y);
+
+// The legend band's height below the map, and the least picture width that
+// holds it; a narrower map is padded to it on the right.
+constexpr int kLegendHeight = 26;
+int legendWidth(const dted::CellSummary& summary);
+
+struct Picture {
+    Image image;
+    MapSize map;  // the map's place: the top-left corner of the image
+};
+
+// The picture of a cell. `longerSide` 0 draws one pixel per post.
+Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide = 0);
+
+}  // namespace view

@@ -1,0 +1,79 @@
+#include "summary_lines.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace view {
+
+namespace {
+
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string arcSeconds(const std::optional<int>& tenths) {
+    return tenths ? formatted("%g\"", *tenths / 10.0) : std::string("unreadable");
+}
+
+std::string angleText(const std::optional<double>& angle, char positive, char negative) {
+    return angle ? degreesText(*angle, positive, negative) : std::string("unreadable");
+}
+
+std::string extentText(const std::optional<double>& extent) { return extent ? formatted("%g", *extent) : "?"; }
+
+std::string levelText(const dted::CellSummary& s) {
+    const std::string fit = s.countsFitLevel ? "counts fit it" : "counts do not fit it";
+    if (!s.level) return "unknown (DSI says \"" + s.levelDesignator + "\"), " + fit;
+    return std::to_string(*s.level) + " (" + s.levelDesignator + "), " + fit;
+}
+
+std::string heightsText(const dted::ElevationStatistics& h) {
+    if (!h.hasHeights()) return "no heights (every post void)";
+    return std::to_string(h.minimum) + " to " + std::to_string(h.maximum) + " m, mean " + formatted("%.3f", h.mean) +
+           " m";
+}
+
+}  // namespace
+
+std::string degreesText(double angle, char positive, char negative) {
+    return formatted("%.6f", angle < 0 ? -angle : angle) + " " + (angle < 0 ? negative : positive);
+}
+
+std::vector<SummaryLine> summaryLines(const dted::CellSummary& s) {
+    const dted::ElevationStatistics& h = s.heights;
+    return {
+        {"level", levelText(s)},
+        {"origin", angleText(s.originLat, 'N', 'S') + ", " + angleText(s.originLon, 'E', 'W') + " (" + s.originLatText +
+                       " " + s.originLonText + ", south-west corner)"},
+        {"extent", extentText(s.lonExtent()) + " x " + extentText(s.latExtent()) + " degrees (longitude x latitude)"},
+        {"posts", std::to_string(s.lines) + " lines x " + std::to_string(s.points) + " points"},
+        {"intervals", arcSeconds(s.lonIntervalTenths) + " longitude, " + arcSeconds(s.latIntervalTenths) + " latitude"},
+        {"latitude zone", s.zone ? std::to_string(s.zone) + " (" + dted::zoneRange(s.zone) + " degrees)" : "unknown"},
+        {"producer", s.producer},
+        {"edition", s.edition + ", merge version " + s.mergeVersion},
+        {"specification", s.productSpecification + ", dated " + s.productSpecificationDate},
+        {"dates", "maintenance " + s.maintenanceDate + ", merge " + s.mergeDate + ", compilation " + s.compilationDate},
+        {"datums", "horizontal " + s.horizontalDatum + ", vertical " + s.verticalDatum},
+        {"security", s.dsiSecurityCode + " (UHL: " + s.uhlSecurityCode + ")"},
+        {"partial cell", s.partialCell == "00" ? "00 (complete)" : s.partialCell},
+        {"elevation", heightsText(h)},
+        {"void posts", std::to_string(h.voidPosts) + formatted(" (%.2f %%)", h.voidPercent())},
+        {"damaged records", s.damage.sound() ? "none" : s.damage.describe()},
+        {"tape labels", s.tapeLabels ? std::to_string(s.tapeLabels) : "none"},
+    };
+}
+
+std::string alignedText(const std::vector<SummaryLine>& lines) {
+    std::size_t width = 0;
+    for (const auto& line : lines) width = std::max(width, line.label.size());
+    std::string text;
+    for (const auto& line : lines) {
+        text += "  " + line.label + std::string(width + 2 - line.label.size(), ' ') + line.value + "\n";
+    }
+    return text;
+}
+
+}  // namespace view
