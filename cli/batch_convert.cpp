@@ -1,11 +1,10 @@
 #include "batch_convert.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 
 #include "batch_workers.h"
 #include "cell_search.h"

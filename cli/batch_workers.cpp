@@ -1,14 +1,13 @@
 #include "batch_workers.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <poll.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 
 #include "dtedFunctions.h"
 #include "posix_io.h"

@@ -87,10 +87,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "-q") {
             command.quiet = batchOptionSeen = true;
         } else if (arg.rfind("-o", 0) == 0) {
-            if (!optionValue(arg, argc, argv, i, value) || value.empty())
-                command.usageError = "-o needs a folder";
-            else if (!command.outputFolder.empty())
-                command.usageError = "-o given twice";
+            if (!optionValue(arg, argc, argv, i, value) || value.empty()) command.usageError = "-o needs a folder";
+            else if (!command.outputFolder.empty()) command.usageError = "-o given twice";
             command.outputFolder = value;
         } else if (arg.rfind("-j", 0) == 0) {
             batchOptionSeen = true;

@@ -27,8 +27,7 @@ void Progress::refresh() {
     const double elapsed = std::chrono::duration<double>(Clock::now() - started_).count();
     // Until the first cell is done there is nothing to judge the rest by.
     const std::string left =
-        done_ == 0 ? "-:--"
-                   : minutesAndSeconds(elapsed / static_cast<double>(done_) * static_cast<double>(total_ - done_));
+        done_ == 0 ? "-:--" : minutesAndSeconds(elapsed / static_cast<double>(done_) * static_cast<double>(total_ - done_));
     char line[160];
     std::snprintf(line, sizeof line, "%zu/%zu cells, %zu failed, %s elapsed, %s left", done_, total_, failed_,
                   minutesAndSeconds(elapsed).c_str(), left.c_str());

@@ -1,8 +1,7 @@
 #include "stop_signals.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
+#include <unistd.h>
 
 #include "dtedFunctions.h"
 

@@ -1,6 +1,8 @@
 // The window as built: every window with its id, label, place, size, style
 // and name, the menus with their accelerators and help texts, and a frame
 // that keeps its size.
+#include <memory>
+
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -8,8 +10,6 @@
 #include <wx/statbox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
-
-#include <memory>
 
 #include "ids.h"
 #include "window_fixture.h"
@@ -86,7 +86,8 @@ TEST_P(PathPanel, HoldsGroupBoxFieldAndBrowseButtonAtFixedPlaces) {
     EXPECT_TRUE(browse->HasFlag(wxBU_EXACTFIT));
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, PathPanel, ::testing::Values(PanelCase{"Load", "Load"}, PanelCase{"Save", "Convert"}),
+INSTANTIATE_TEST_SUITE_P(Panels, PathPanel,
+                         ::testing::Values(PanelCase{"Load", "Load"}, PanelCase{"Save", "Convert"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTree, ColumnPlacesPanelsAndButtonRowWithTheirBorders) {
@@ -159,13 +160,14 @@ TEST_P(MenuItem, HasItsLabelHelpTextAndAccelerator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, MenuItem,
-    ::testing::Values(
-        MenuItemCase{0, 0, ID_LOAD, "L&oad\tCtrl+O", "Load DTED file", wxACCEL_CTRL, 'O'},
-        MenuItemCase{0, 1, ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...", wxACCEL_CTRL, 'S'},
-        MenuItemCase{0, 2, ID_CONVERT, "&Convert\tReturn", "Convert DTED file", wxACCEL_NORMAL, WXK_RETURN},
-        MenuItemCase{0, 4, ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune", wxACCEL_CTRL, 'Q'},
-        MenuItemCase{1, 0, ID_PREVIEW, "&Preview\tCtrl+P", "Show the input and output cells", wxACCEL_CTRL, 'P'},
-        MenuItemCase{2, 0, ID_ABOUT, "About\tF1", "About Harlune", wxACCEL_NORMAL, WXK_F1}));
+    ::testing::Values(MenuItemCase{0, 0, ID_LOAD, "L&oad\tCtrl+O", "Load DTED file", wxACCEL_CTRL, 'O'},
+                      MenuItemCase{0, 1, ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...", wxACCEL_CTRL, 'S'},
+                      MenuItemCase{0, 2, ID_CONVERT, "&Convert\tReturn", "Convert DTED file", wxACCEL_NORMAL,
+                                   WXK_RETURN},
+                      MenuItemCase{0, 4, ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune", wxACCEL_CTRL, 'Q'},
+                      MenuItemCase{1, 0, ID_PREVIEW, "&Preview\tCtrl+P", "Show the input and output cells",
+                                   wxACCEL_CTRL, 'P'},
+                      MenuItemCase{2, 0, ID_ABOUT, "About\tF1", "About Harlune", wxACCEL_NORMAL, WXK_F1}));
 
 TEST_F(WindowTree, MenuBarHoldsFileViewThenHelp) {
     wxMenuBar* bar = frame()->GetMenuBar();
