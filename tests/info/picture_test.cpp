@@ -1,0 +1,186 @@
+// The picture of a cell: its size, north up and east right, void posts and
+// damaged records in colours no terrain takes, the legend, the PNG file.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <functional>
+
+#include "dted_layout.h"
+#include "png_file.h"
+#include "relief_picture.h"
+#include "test_files.h"
+
+namespace {
+
+using view::Rgb;
+
+dted::ElevationGrid makeGrid(int lines, int points, const std::function<short(int, int)>& height) {
+    dted::ElevationGrid grid;
+    grid.lines = lines;
+    grid.points = points;
+    for (int line = 0; line < lines; ++line) {
+        for (int point = 0; point < points; ++point) grid.posts.push_back(height(line, point));
+    }
+    return grid;
+}
+
+// A Level 1 cell at 45 N: 3" posts both ways.
+dted::CellSummary summaryOf(const dted::ElevationGrid& grid, std::vector<bool> damaged = {}) {
+    dted::CellSummary s;
+    s.lines = grid.lines;
+    s.points = grid.points;
+    s.lonIntervalTenths = 30;
+    s.latIntervalTenths = 30;
+    s.originLat = 45;
+    s.originLon = 10;
+    s.damage.damaged = damaged;
+    for (bool d : damaged) s.damage.damagedRecords += d;
+    s.heights = dted::elevationStatistics(grid, damaged);
+    return s;
+}
+
+// Hills in every direction, so that shading spans its whole range.
+short hills(int line, int point) {
+    return static_cast<short>(400 + 300 * std::sin(line * 0.3) * std::cos(point * 0.25));
+}
+
+double brightness(const view::Image& image, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = image.at(x, y);
+            sum += 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+        }
+    }
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+struct SizeCase {
+    int lines, points, size;
+    int mapWidth, mapHeight;
+};
+
+class PictureSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(PictureSize, MapHasOnePixelPerPostOrTheLongerSideAsked) {
+    const SizeCase c = GetParam();
+    const dted::ElevationGrid grid = makeGrid(c.lines, c.points, hills);
+    const view::Picture picture = view::drawCell(grid, summaryOf(grid), c.size);
+    EXPECT_EQ(picture.map.width, c.mapWidth);
+    EXPECT_EQ(picture.map.height, c.mapHeight);
+    EXPECT_EQ(picture.image.height, c.mapHeight + view::kLegendHeight);
+    EXPECT_GE(picture.image.width, c.mapWidth);
+    EXPECT_EQ(picture.image.width * picture.image.height * 3, static_cast<int>(picture.image.rgb.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, PictureSize,
+                         ::testing::Values(SizeCase{1201, 1201, 0, 1201, 1201},  // zone I, one pixel per post
+                                           SizeCase{601, 1201, 0, 601, 1201},    // zone II: half as many lines
+                                           SizeCase{601, 1201, 400, 200, 400},   // taller than wide
+                                           SizeCase{1201, 601, 300, 300, 150},   // wider than tall
+                                           SizeCase{21, 121, 0, 21, 121},  // zone V Level 0: narrower than the legend
+                                           SizeCase{121, 121, 1000, 1000, 1000}));  // drawn larger than its posts
+
+TEST(Picture, NarrowMapIsPaddedToTheLegendNotStretched) {
+    const dted::ElevationGrid grid = makeGrid(21, 121, hills);
+    const view::Picture picture = view::drawCell(grid, summaryOf(grid));
+    ASSERT_GT(picture.image.width, 21);
+    EXPECT_EQ(picture.image.at(21, 0), picture.image.at(picture.image.width - 1, 60)) << "background right of the map";
+}
+
+struct SlopeCase {
+    const char* name;
+    std::function<short(int, int)> height;
+    bool highAtTop;  // else high on the right
+};
+
+class HighGround : public ::testing::TestWithParam<SlopeCase> {};
+
+TEST_P(HighGround, IsBrighterWhereItLies) {
+    const SlopeCase& c = GetParam();
+    const dted::ElevationGrid grid = makeGrid(100, 100, c.height);
+    const view::Image image = view::drawCell(grid, summaryOf(grid)).image;
+    const double first = c.highAtTop ? brightness(image, 0, 0, 100, 40) : brightness(image, 60, 0, 100, 100);
+    const double second = c.highAtTop ? brightness(image, 0, 60, 100, 100) : brightness(image, 0, 0, 40, 100);
+    EXPECT_GT(first, second + 40) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Halves, HighGround,
+    ::testing::Values(
+        SlopeCase{"northern half high", [](int, int point) { return short(point >= 50 ? 1500 : 0); }, true},
+        SlopeCase{"eastern half high", [](int line, int) { return short(line >= 50 ? 1500 : 0); }, false}),
+    [](const auto& info) { return std::string(info.param.highAtTop ? "North" : "East"); });
+
+TEST(Picture, VoidsAndDamagedRecordsTakeTheirOwnColoursAndNoTerrainDoes) {
+    // A void post at line 3, point 5 (sixth from the south); line 7 damaged.
+    const dted::ElevationGrid grid = makeGrid(40, 30, [](int line, int point) {
+        return line == 3 && point == 5 ? dted::kVoidElevation : hills(line, point) - 350;
+    });
+    std::vector<bool> damaged(40, false);
+    damaged[7] = true;
+    const view::Picture picture = view::drawCell(grid, summaryOf(grid, damaged));
+    const view::Image& image = picture.image;
+    for (int x = 0; x < 40; ++x) {
+        for (int y = 0; y < 30; ++y) {
+            const Rgb c = image.at(x, y);
+            if (x == 7) {
+                EXPECT_EQ(c, view::kDamagedColour) << x << "," << y;
+            } else if (x == 3 && y == 30 - 1 - 5) {
+                EXPECT_EQ(c, view::kVoidColour);
+            } else {
+                EXPECT_FALSE(c == view::kVoidColour || c == view::kDamagedColour) << x << "," << y;
+            }
+        }
+    }
+    bool voidSwatch = false;
+    bool damagedSwatch = false;
+    for (int y = picture.map.height; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            voidSwatch = voidSwatch || image.at(x, y) == view::kVoidColour;
+            damagedSwatch = damagedSwatch || image.at(x, y) == view::kDamagedColour;
+        }
+    }
+    EXPECT_TRUE(voidSwatch && damagedSwatch) << "the legend shows both colours";
+}
+
+TEST(Picture, AllVoidCellIsDrawnInTheVoidColour) {
+    const dted::ElevationGrid grid = makeGrid(5, 5, [](int, int) { return dted::kVoidElevation; });
+    const view::Image image = view::drawCell(grid, summaryOf(grid)).image;
+    EXPECT_EQ(image.at(0, 0), view::kVoidColour);
+    EXPECT_EQ(image.at(4, 4), view::kVoidColour);
+}
+
+TEST(PngFile, HoldsThePictureAndReplacesAnEarlierFile) {
+    testing_support::TempDir dir;
+    const std::string path = dir / "cell.png";
+    testing_support::writeFile(path, {'o', 'l', 'd'});
+    const dted::ElevationGrid grid = makeGrid(30, 20, hills);
+    const view::Image image = view::drawCell(grid, summaryOf(grid)).image;
+    ASSERT_TRUE(view::writePng(path, image).ok);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"cell.png"}) << "no temporary file left";
+
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&png, path.c_str())) << png.message;
+    png.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) << png.message;
+    EXPECT_EQ(static_cast<int>(png.width), image.width);
+    EXPECT_EQ(static_cast<int>(png.height), image.height);
+    EXPECT_TRUE(pixels == image.rgb);
+}
+
+TEST(PngFile, FailureNamesThePathAndKeepsTheEarlierFile) {
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir / "file", {'x'});
+    const dted::ElevationGrid grid = makeGrid(3, 3, hills);
+    const dted::Result result = view::writePng(dir / "file/cell.png", view::drawCell(grid, summaryOf(grid)).image);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "File could not be opened");
+    EXPECT_EQ(result.detail, (dir / "file/cell.png") + ": Not a directory");
+    EXPECT_EQ(testing_support::readFile(dir / "file"), testing_support::Bytes{'x'});
+}
+
+}  // namespace
