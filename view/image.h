@@ -18,9 +18,7 @@ struct Image {
     std::vector<std::uint8_t> rgb;  // row after row from the top, three bytes a pixel
 
     Image() = default;
-    Image(int w, int h, Rgb background) : width(w), height(h), rgb(static_cast<std::size_t>(w) * h * 3) {
-        for (std::size_t i = 0; i < rgb.size(); i += 3) set(i, background);
-    }
+    Image(int w, int h) : width(w), height(h), rgb(static_cast<std::size_t>(w) * h * 3) {}
     Rgb at(int x, int y) const {
         const std::uint8_t* p = &rgb[offset(x, y)];
         return {p[0], p[1], p[2]};

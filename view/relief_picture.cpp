@@ -19,6 +19,7 @@ constexpr Rgb kText{20, 20, 20};
 constexpr std::array<Rgb, 5> kRampStops = {Rgb{40, 110, 60}, Rgb{120, 170, 80}, Rgb{230, 215, 130}, Rgb{160, 110, 70},
                                            Rgb{250, 250, 250}};
 constexpr int kRampSteps = 256;
+constexpr int kTile = 64;
 
 Rgb rampColour(double t) {
     const double at = std::clamp(t, 0.0, 1.0) * (kRampStops.size() - 1);
@@ -31,74 +32,99 @@ Rgb rampColour(double t) {
 }
 
 // Sun in the north-west, 45 degrees up: the usual light of relief maps.
-constexpr double kSunEast = -0.5;
-constexpr double kSunNorth = 0.5;
-constexpr double kSunUp = 0.70710678118654752;
+constexpr float kSunEast = -0.5f;
+constexpr float kSunNorth = 0.5f;
+constexpr float kSunUp = 0.70710678f;
 constexpr double kMetresPerArcSecond = 30.87;
 // Flat ground keeps its ramp colour; slopes turned from the sun darken to a
 // quarter, slopes facing it lighten by at most a third.
-constexpr double kShadowFloor = 0.25;
-constexpr double kLightCeiling = 1.33;
+constexpr float kShadowFloor = 0.25f;
+constexpr float kLightCeiling = 1.33f;
+
+// The heights the map shows, row after row from the north: one sample per
+// pixel, or one per post where the map is drawn larger than the cell.
+struct Samples {
+    int width;
+    int height;
+    double postsAcross;  // posts from one sample to the next, west to east
+    double postsDown;    // and north to south
+    std::vector<short> heights;
+};
+
+// Posts run along lines, samples along rows: square tiles keep both the
+// posts read and the samples written in cache.
+Samples sample(const dted::ElevationGrid& grid, MapSize map) {
+    const MapSize size{std::min(map.width, grid.lines), std::min(map.height, grid.points)};
+    Samples s{size.width, size.height, static_cast<double>(grid.lines) / size.width,
+              static_cast<double>(grid.points) / size.height,
+              std::vector<short>(static_cast<std::size_t>(size.width) * size.height)};
+    std::vector<int> lineAt(size.width);
+    std::vector<int> pointAt(size.height);
+    for (int x = 0; x < size.width; ++x) lineAt[x] = postAtPixel(size, grid.lines, grid.points, x, 0).line;
+    for (int y = 0; y < size.height; ++y) pointAt[y] = postAtPixel(size, grid.lines, grid.points, 0, y).point;
+    for (int left = 0; left < size.width; left += kTile) {
+        for (int top = 0; top < size.height; top += kTile) {
+            for (int x = left; x < std::min(left + kTile, size.width); ++x) {
+                for (int y = top; y < std::min(top + kTile, size.height); ++y) {
+                    s.heights[static_cast<std::size_t>(y) * size.width + x] = grid.at(lineAt[x], pointAt[y]);
+                }
+            }
+        }
+    }
+    return s;
+}
 
 class Shader {
 public:
-    Shader(const dted::ElevationGrid& grid, const dted::CellSummary& summary, MapSize map)
-        : grid_(grid),
-          lineStep_(std::max(1, grid.lines / map.width)),
-          pointStep_(std::max(1, grid.points / map.height)) {
+    Shader(const dted::CellSummary& summary, const Samples& samples) {
         const double latitude = summary.originLat.value_or(0) + 0.5;
         const double lonTenths = summary.lonIntervalTenths.value_or(30);
         const double latTenths = summary.latIntervalTenths.value_or(30);
-        eastMetresPerPost_ = lonTenths / 10 * kMetresPerArcSecond * std::cos(latitude * M_PI / 180);
-        northMetresPerPost_ = latTenths / 10 * kMetresPerArcSecond;
+        // Metres between neighbouring samples; a slope spans two of them.
+        eastScale_ = static_cast<float>(
+            1 / (2 * samples.postsAcross * lonTenths / 10 * kMetresPerArcSecond * std::cos(latitude * M_PI / 180)));
+        northScale_ = static_cast<float>(1 / (2 * samples.postsDown * latTenths / 10 * kMetresPerArcSecond));
         const int low = summary.heights.minimum;
         const int range = summary.heights.maximum - low;
         for (int i = 0; i < kRampSteps; ++i) ramp_[i] = rampColour(static_cast<double>(i) / (kRampSteps - 1));
         low_ = low;
-        rampScale_ = range > 0 ? (kRampSteps - 1.0) / range : 0;
+        rampScale_ = range > 0 ? (kRampSteps - 1.0f) / range : 0;
         flatIndex_ = range > 0 ? 0 : kRampSteps / 2;
     }
 
-    Rgb colourAt(int line, int point) const {
-        const short h = grid_.at(line, point);
-        if (h == dted::kVoidElevation) return kVoidColour;
-        const int index = flatIndex_ + static_cast<int>((h - low_) * rampScale_ + 0.5);
-        const Rgb base = ramp_[std::clamp(index, 0, kRampSteps - 1)];
-        const double f = light(line, point, h);
-        auto lit = [f](std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255.0, c * f)); };
-        return {lit(base.r), lit(base.g), lit(base.b)};
+    // Row `y` of the samples in colour; `north` and `south` are the rows
+    // beside it (the row itself at the map's edges).
+    void shadeRow(const short* row, const short* north, const short* south, int width, Rgb* out) const {
+        for (int x = 0; x < width; ++x) {
+            const short h = row[x];
+            if (h == dted::kVoidElevation) {
+                out[x] = kVoidColour;
+                continue;
+            }
+            const float east = heightOr(row[std::min(x + 1, width - 1)], h);
+            const float west = heightOr(row[std::max(x - 1, 0)], h);
+            const float slopeEast = (east - west) * eastScale_;
+            const float slopeNorth = (heightOr(north[x], h) - heightOr(south[x], h)) * northScale_;
+            const float facing = (-slopeEast * kSunEast - slopeNorth * kSunNorth + kSunUp) /
+                                 std::sqrt(slopeEast * slopeEast + slopeNorth * slopeNorth + 1);
+            const float f =
+                std::min(kLightCeiling, kShadowFloor + (1 - kShadowFloor) * std::max(0.0f, facing) / kSunUp);
+            const int index = flatIndex_ + static_cast<int>((h - low_) * rampScale_ + 0.5f);
+            const Rgb base = ramp_[std::clamp(index, 0, kRampSteps - 1)];
+            auto lit = [f](std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255.0f, c * f)); };
+            out[x] = {lit(base.r), lit(base.g), lit(base.b)};
+        }
     }
 
 private:
-    // A neighbour's height, the post's own where the neighbour is void.
-    double heightOr(int line, int point, short own) const {
-        const short h = grid_.at(line, point);
-        return h == dted::kVoidElevation ? own : h;
-    }
+    // A neighbour's height, the sample's own where the neighbour is void.
+    static float heightOr(short neighbour, short own) { return neighbour == dted::kVoidElevation ? own : neighbour; }
 
-    double light(int line, int point, short h) const {
-        const int west = std::max(0, line - lineStep_);
-        const int east = std::min(grid_.lines - 1, line + lineStep_);
-        const int south = std::max(0, point - pointStep_);
-        const int north = std::min(grid_.points - 1, point + pointStep_);
-        const double dx = (east - west) * eastMetresPerPost_;
-        const double dy = (north - south) * northMetresPerPost_;
-        const double slopeEast = dx > 0 ? (heightOr(east, point, h) - heightOr(west, point, h)) / dx : 0;
-        const double slopeNorth = dy > 0 ? (heightOr(line, north, h) - heightOr(line, south, h)) / dy : 0;
-        const double facing = (-slopeEast * kSunEast - slopeNorth * kSunNorth + kSunUp) /
-                              std::sqrt(slopeEast * slopeEast + slopeNorth * slopeNorth + 1);
-        const double shade = std::max(0.0, facing) / kSunUp;
-        return std::min(kLightCeiling, kShadowFloor + (1 - kShadowFloor) * shade);
-    }
-
-    const dted::ElevationGrid& grid_;
-    int lineStep_;
-    int pointStep_;
-    double eastMetresPerPost_;
-    double northMetresPerPost_;
+    float eastScale_;
+    float northScale_;
     std::array<Rgb, kRampSteps> ramp_;
     int low_;
-    double rampScale_;
+    float rampScale_;
     int flatIndex_;
 };
 
@@ -157,18 +183,34 @@ Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summa
     Picture picture;
     picture.map = mapSize(grid.lines, grid.points, longerSide);
     const MapSize map = picture.map;
-    picture.image = Image(std::max(map.width, legendWidth(summary)), map.height + kLegendHeight, kBackground);
+    picture.image = Image(std::max(map.width, legendWidth(summary)), map.height + kLegendHeight);
     Image& image = picture.image;
-    const Shader shader(grid, summary, map);
+    const Samples samples = sample(grid, map);
+    const Shader shader(summary, samples);
     const std::vector<bool>& damaged = summary.damage.damaged;
+    std::vector<int> columnAt(map.width);
+    std::vector<bool> damagedAt(map.width);
     for (int x = 0; x < map.width; ++x) {
+        columnAt[x] = postAtPixel(map, samples.width, samples.height, x, 0).line;
         const int line = postAtPixel(map, grid.lines, grid.points, x, 0).line;
-        const bool lineDamaged = line < static_cast<int>(damaged.size()) && damaged[line];
-        for (int y = 0; y < map.height; ++y) {
-            const int point = postAtPixel(map, grid.lines, grid.points, x, y).point;
-            image.put(x, y, lineDamaged ? kDamagedColour : shader.colourAt(line, point));
-        }
+        damagedAt[x] = line < static_cast<int>(damaged.size()) && damaged[line];
     }
+    // Each sample row is shaded once, then spread over the pixel rows that
+    // show it: one where the map has a pixel per sample, more when enlarged.
+    std::vector<Rgb> shaded(samples.width);
+    int shadedRow = -1;
+    for (int y = 0; y < map.height; ++y) {
+        const int row = samples.height - 1 - postAtPixel(map, samples.width, samples.height, 0, y).point;
+        if (row != shadedRow) {
+            const short* heights = &samples.heights[static_cast<std::size_t>(row) * samples.width];
+            const short* north = row > 0 ? heights - samples.width : heights;
+            const short* south = row + 1 < samples.height ? heights + samples.width : heights;
+            shader.shadeRow(heights, north, south, samples.width, shaded.data());
+            shadedRow = row;
+        }
+        for (int x = 0; x < map.width; ++x) image.put(x, y, damagedAt[x] ? kDamagedColour : shaded[columnAt[x]]);
+    }
+    image.fill(map.width, 0, image.width - map.width, map.height, kBackground);
     drawLegend(image, map.height, summary);
     return picture;
 }
