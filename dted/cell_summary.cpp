@@ -42,22 +42,33 @@ bool originSwapped(const std::string& lonText) {
 }  // namespace
 
 ElevationStatistics elevationStatistics(const ElevationGrid& grid, const std::vector<bool>& damagedLines) {
+    constexpr int kHighest = std::numeric_limits<short>::max();
+    constexpr int kLowest = std::numeric_limits<short>::min();
     ElevationStatistics s;
-    int low = std::numeric_limits<short>::max();
-    int high = std::numeric_limits<short>::min();
+    int low = kHighest;
+    int high = kLowest;
     long long sum = 0;
     for (int line = 0; line < grid.lines; ++line) {
         if (line < static_cast<int>(damagedLines.size()) && damagedLines[line]) continue;
         const short* post = &grid.posts[static_cast<std::size_t>(line) * grid.points];
-        long long voids = 0;
+        // Per line in ints, without branches, so that the loop vectorises:
+        // 3601 heights of at most 32767 cannot overflow them.
+        int lineSum = 0;
+        int voids = 0;
+        int lineLow = kHighest;
+        int lineHigh = kLowest;
         for (int point = 0; point < grid.points; ++point) {
             const int h = post[point];
-            const bool isVoid = h == kVoidElevation;
+            const int isVoid = h == kVoidElevation;
+            const int keep = isVoid - 1;  // every bit set for a height, none for a void
             voids += isVoid;
-            sum += isVoid ? 0 : h;
-            low = std::min(low, isVoid ? low : h);
-            high = std::max(high, isVoid ? high : h);
+            lineSum += h & keep;
+            lineLow = std::min(lineLow, (h & keep) | (kHighest & ~keep));
+            lineHigh = std::max(lineHigh, (h & keep) | (kLowest & ~keep));
         }
+        sum += lineSum;
+        low = std::min(low, lineLow);
+        high = std::max(high, lineHigh);
         s.posts += grid.points;
         s.voidPosts += voids;
     }
