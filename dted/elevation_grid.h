@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <vector>
 
+#include "bulk_allocator.h"
+
 namespace dted {
 
 struct ElevationGrid {
-    int lines = 0;             // longitude lines, west to east
-    int points = 0;            // posts of each line, south to north
-    std::vector<short> posts;  // line after line
+    int lines = 0;                                   // longitude lines, west to east
+    int points = 0;                                  // posts of each line, south to north
+    std::vector<short, BulkAllocator<short>> posts;  // line after line
 
     short at(int line, int point) const { return posts[static_cast<std::size_t>(line) * points + point]; }
 };

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bulk_allocator.h"
+
 namespace view {
 
 struct Rgb {
@@ -15,7 +17,8 @@ struct Rgb {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgb;  // row after row from the top, three bytes a pixel
+    std::vector<std::uint8_t, dted::BulkAllocator<std::uint8_t>>
+        rgb;  // row after row from the top, three bytes a pixel
 
     Image() = default;
     Image(int w, int h) : width(w), height(h), rgb(static_cast<std::size_t>(w) * h * 3) {}

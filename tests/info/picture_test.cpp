@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -169,7 +170,7 @@ TEST(PngFile, HoldsThePictureAndReplacesAnEarlierFile) {
     ASSERT_TRUE(png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) << png.message;
     EXPECT_EQ(static_cast<int>(png.width), image.width);
     EXPECT_EQ(static_cast<int>(png.height), image.height);
-    EXPECT_TRUE(pixels == image.rgb);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image.rgb.begin(), image.rgb.end()));
 }
 
 TEST(PngFile, FailureNamesThePathAndKeepsTheEarlierFile) {
