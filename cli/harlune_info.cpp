@@ -1,6 +1,7 @@
 // harlune-info: what DTED cells hold, as text, JSON and pictures.
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 #include "cell_search.h"
 #include "cell_summary.h"
@@ -29,7 +30,11 @@ dted::Result drawPicture(const std::string& path, const dted::ElevationGrid& gri
     return view::writePng(path, view::drawCell(grid, summary, size).image);
 }
 
-CellReport describeCell(const InfoCommand& command, const CellJob& cell) {
+// Pictures already written in this run, by path, with the cell each shows:
+// two cells of one name from different folders must not share a picture.
+using ClaimedPictures = std::map<std::string, std::string>;
+
+CellReport describeCell(const InfoCommand& command, const CellJob& cell, ClaimedPictures& claimed) {
     CellReport report;
     report.path = cell.input;
     report.read = getDTEDData(cell.input);
@@ -38,7 +43,10 @@ CellReport describeCell(const InfoCommand& command, const CellJob& cell) {
     report.summary = dted::summarizeStore(grid);
     if (!command.png.empty() || !command.pngDir.empty()) {
         report.picture = picturePath(command, cell);
-        report.pictureResult = drawPicture(report.picture, grid, report.summary, command.size);
+        const auto [claim, fresh] = claimed.emplace(report.picture, cell.input);
+        report.pictureResult = fresh ? drawPicture(report.picture, grid, report.summary, command.size)
+                                     : dted::Result::failure("Another cell's picture has the same name",
+                                                             report.picture + " (from " + claim->second + ")");
     }
     return report;
 }
@@ -69,8 +77,9 @@ int main(int argc, char** argv) {
     for (const auto& failure : found.failures)
         std::cerr << "harlune-info: " << failure.path << "\n" << failure.text << "\n";
     bool firstCell = true;
+    ClaimedPictures claimed;
     for (const auto& cell : found.cells) {
-        const CellReport report = describeCell(command, cell);
+        const CellReport report = describeCell(command, cell, claimed);
         if (!report.read.ok) std::cerr << "harlune-info: " << report.read.text() << "\n";
         if (!report.pictureResult.ok) std::cerr << "harlune-info: " << report.pictureResult.text() << "\n";
         allSound = allSound && report.read.ok && report.summary.sound() && report.pictureResult.ok;

@@ -209,6 +209,12 @@ def check_pictures_and_failures(info, folder, sound_path):
         check(png.RasterXSize >= r["longitude_lines"], "%s: picture width %d" % (path, png.RasterXSize))
         check(png.RasterYSize == r["latitude_points"] + LEGEND_HEIGHT, "%s: picture height" % path)
     check(os.path.exists(os.path.join(pictures, "level1", "cell2.dt1.png")), "pictures keep the folder's layout")
+    twin = os.path.join(folder, "twin", os.path.basename(sound_path))
+    os.makedirs(os.path.dirname(twin))
+    shutil.copy(sound_path, twin)
+    run, found = reports(info, "--png-dir", pictures, sound_path, twin)
+    check(run.returncode == 1 and "picture_error" in found[twin] and "picture_error" not in found[sound_path],
+          "two cells of one name: %r" % found[twin])
 
     missing = os.path.join(folder, "missing.dt1")
     run, found = reports(info, sound_path, missing)
