@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "dtedFunctions.h"
+#include "cell_output.h"
 
 namespace {
 
@@ -31,6 +31,12 @@ void install(int signal, void (*handler)(int), struct sigaction* previous) {
     ::sigaction(signal, &action, previous);
 }
 
+bool isIgnored(int signal) {
+    struct sigaction current {};
+    ::sigaction(signal, nullptr, &current);
+    return wasIgnored(current);
+}
+
 }  // namespace
 
 StopSignals::StopSignals() {
@@ -53,13 +59,32 @@ StopSignals::~StopSignals() {
     ::sigprocmask(SIG_UNBLOCK, &stopSet_, nullptr);
 }
 
-int StopSignals::caught() const { return caughtSignal; }
+int StopSignals::caught() const {
+    if (caughtSignal != 0) return caughtSignal;
+    sigset_t pending;
+    ::sigpending(&pending);
+    for (int signal : kStopSignals) {
+        if (sigismember(&stopSet_, signal) && sigismember(&pending, signal)) return signal;
+    }
+    return 0;
+}
 
 void StopSignals::becomeWorker() const {
     for (int signal : kStopSignals) {
         if (sigismember(&stopSet_, signal)) install(signal, removeTemporaryAndEnd, nullptr);
     }
     ::sigprocmask(SIG_SETMASK, &waitMask_, nullptr);
+}
+
+void ignoreSignalsThatKillWrites() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void removeTemporaryFileOnStop() {
+    for (int signal : kStopSignals) {
+        if (!isIgnored(signal)) install(signal, removeTemporaryAndEnd, nullptr);
+    }
 }
 
 void endBySignal(int signal) {
