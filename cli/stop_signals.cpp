@@ -55,6 +55,12 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
+    // A stop still held back was already reported by caught(); taken here, it
+    // cannot end the process the moment it is let through, before the batch
+    // has said what it did.
+    const timespec now{0, 0};
+    while (::sigtimedwait(&stopSet_, nullptr, &now) > 0) {
+    }
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i) ::sigaction(kStopSignals[i], &previous_[i], nullptr);
     ::sigprocmask(SIG_UNBLOCK, &stopSet_, nullptr);
 }

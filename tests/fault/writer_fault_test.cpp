@@ -200,6 +200,23 @@ TEST(CrashedWorker, OnlyItsOwnTemporaryFileIsRemoved) {
     EXPECT_EQ(out.entries(), std::vector<std::string>{othersFile.substr(othersFile.rfind('/') + 1)});
 }
 
+// Ctrl+C reaches the batch and its worker together; the batch may see the
+// worker end before it takes the signal itself (here it always does). The
+// worker's cell was stopped, not failed.
+TEST(StoppedBatch, AWorkerEndedByTheSameStopIsNotDoneRatherThanFailed) {
+    Scene scene;
+    TempDir out;
+    fault::ChildConditions job;
+    job.ownProcessGroup = true;
+
+    const auto run = scene.run({"-o", out.path(), scene.dir / "n45.dt1"}, out / "n45.dt2", "ppoll",
+                               "group-signal:" + std::to_string(SIGINT), job);
+
+    EXPECT_EQ(run.signal, SIGINT);
+    EXPECT_EQ(run.output, "0 converted, 0 failed, 1 not done: stopped by Interrupt\n");
+    EXPECT_EQ(out.entries(), std::vector<std::string>{});
+}
+
 // With descriptors for only a few workers, the others wait their turn.
 TEST(WorkerLimits, CellsWaitForRoomInsteadOfFailing) {
     constexpr int kCells = 24;

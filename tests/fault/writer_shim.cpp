@@ -5,7 +5,10 @@
 //   HARLUNE_SHIM_TRACE   a file to which each flush and rename is logged as
 //                        "fsync temporary", "renameat2 temporary output", ...
 //   HARLUNE_SHIM_AT      write, fchmod, fsync, renameat2, rename or link: the
-//                        first such call on a temporary file, in each process,
+//                        first such call on a temporary file, in each process;
+//                        or ppoll: the batch's first wait for its workers,
+//                        which then waits, with the stop signals still held
+//                        back, until a worker has ended or spoken;
 //   HARLUNE_SHIM_DO      does, in order, some of (joined by '+'):
 //                        "create" another program's file at the output,
 //                        "einval" make the call fail with EINVAL,
@@ -13,6 +16,7 @@
 //                        "group-signal:N" send it to the whole process group.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -61,9 +65,9 @@ void trace(const std::string& line) {
 
 // Runs the test's actions if this is the chosen call; false when the call
 // is to fail with errno set.
-bool steer(const char* call, const std::string& path) {
+bool steer(const char* call, const std::string& path, bool anyPath = false) {
     static bool acted = false;
-    if (acted || env("HARLUNE_SHIM_AT") != call || !isTemporary(path)) return true;
+    if (acted || env("HARLUNE_SHIM_AT") != call || !(anyPath || isTemporary(path))) return true;
     acted = true;
     bool proceed = true;
     std::string actions = env("HARLUNE_SHIM_DO") + "+";
@@ -132,4 +136,16 @@ extern "C" int link(const char* from, const char* to) {
     trace("link " + kindOf(from) + " " + kindOf(to));
     if (!steer("link", from)) return -1;
     return realLink(from, to);
+}
+
+extern "C" int ppoll(struct pollfd* fds, nfds_t count, const struct timespec* timeout, const sigset_t* mask) {
+    static const auto realPpoll =
+        real<int (*)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*)>("ppoll");
+    if (env("HARLUNE_SHIM_AT") == "ppoll" && !steer("ppoll", "", true)) return -1;
+    static bool heldBack = false;
+    if (env("HARLUNE_SHIM_AT") == "ppoll" && !heldBack) {
+        heldBack = true;
+        return realPpoll(fds, count, nullptr, nullptr);
+    }
+    return realPpoll(fds, count, timeout, mask);
 }
