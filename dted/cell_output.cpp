@@ -72,8 +72,8 @@ void forEachTemporaryFile(const std::string& target, const std::function<void(co
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, start.c_str(), start.size()) != 0) continue;
         const std::string name = entry->d_name;
-        if (name.compare(0, start.size(), start) != 0) continue;
         const std::size_t dash = name.find('-', start.size());
         if (dash == std::string::npos || dash == start.size() || dash - start.size() > kMostPidDigits ||
             name.size() != dash + 1 + kTemporaryUniqueLength ||
