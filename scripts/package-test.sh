@@ -3,6 +3,7 @@
 # tries what it installed (programs, manual pages, menu entry, metainfo,
 # completion, the window), then removes it and checks that nothing of it is
 # left. Needs root (or sudo) and apt; installs what is missing first.
+# A harlune package installed before is replaced, and is gone afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
