@@ -12,6 +12,7 @@
 #include "info_report.h"
 #include "png_file.h"
 #include "relief_picture.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ dted::Result drawPicture(const std::string& path, const dted::ElevationGrid& gri
 // two cells of one name from different folders must not share a picture.
 using ClaimedPictures = std::map<std::string, std::string>;
 
-CellReport describeCell(const InfoCommand& command, const CellJob& cell, ClaimedPictures& claimed) {
-    CellReport report;
+InfoReport describeCell(const InfoCommand& command, const CellJob& cell, ClaimedPictures& claimed) {
+    InfoReport report;
     report.path = cell.input;
     report.read = getDTEDData(cell.input);
     if (!report.read.ok) return report;
@@ -74,14 +75,15 @@ int main(int argc, char** argv) {
     if (!command.png.empty() && found.cells.size() > 1)
         return usageError("--png draws one cell; use --png-dir for more");
     bool allSound = found.failures.empty();
-    for (const auto& failure : found.failures)
-        std::cerr << "harlune-info: " << failure.path << "\n" << failure.text << "\n";
+    for (const auto& failure : found.failures) {
+        std::cerr << "harlune-info: " << escapedForTerminal(failure.path) << "\n" << failure.text << "\n";
+    }
     bool firstCell = true;
     ClaimedPictures claimed;
     for (const auto& cell : found.cells) {
-        const CellReport report = describeCell(command, cell, claimed);
-        if (!report.read.ok) std::cerr << "harlune-info: " << report.read.text() << "\n";
-        if (!report.pictureResult.ok) std::cerr << "harlune-info: " << report.pictureResult.text() << "\n";
+        const InfoReport report = describeCell(command, cell, claimed);
+        if (!report.read.ok) std::cerr << failureText(report.read) << "\n";
+        if (!report.pictureResult.ok) std::cerr << failureText(report.pictureResult) << "\n";
         allSound = allSound && report.read.ok && report.summary.sound() && report.pictureResult.ok;
         if (command.json) {
             std::cout << jsonReport(report) << "\n";

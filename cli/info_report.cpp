@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "summary_lines.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -102,13 +103,20 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-std::string textReport(const CellReport& report) {
+std::string textReport(const InfoReport& report) {
     std::vector<view::SummaryLine> lines = view::summaryLines(report.summary);
     if (!report.picture.empty() && report.pictureResult.ok) lines.push_back({"picture", report.picture});
-    return report.path + "\n" + view::alignedText(lines);
+    // Header texts come from the file as much as the paths do.
+    for (auto& line : lines) line.value = escapedForTerminal(line.value);
+    return escapedForTerminal(report.path) + "\n" + view::alignedText(lines);
 }
 
-std::string jsonReport(const CellReport& report) {
+std::string failureText(const dted::Result& failure) {
+    return "harlune-info: " + failure.message +
+           (failure.detail.empty() ? "" : "\n" + escapedForTerminal(failure.detail));
+}
+
+std::string jsonReport(const InfoReport& report) {
     JsonObject json;
     json.text("path", report.path).flag("readable", report.read.ok);
     if (!report.read.ok) return json.text("error", report.read.message).text("detail", report.read.detail).str();

@@ -7,7 +7,7 @@
 #include "cell_summary.h"
 #include "result.h"
 
-struct CellReport {
+struct InfoReport {
     std::string path;
     dted::Result read;  // why the cell could not be read, when it could not
     dted::CellSummary summary;
@@ -16,8 +16,10 @@ struct CellReport {
 };
 
 // The text of a cell that could be read; failures go to the error stream.
-std::string textReport(const CellReport& report);
-std::string jsonReport(const CellReport& report);
+std::string textReport(const InfoReport& report);
+// A failure for the error stream: the message, then the path and reason.
+std::string failureText(const dted::Result& failure);
+std::string jsonReport(const InfoReport& report);
 
 // `text` as a JSON string, quotes included; bytes that are not UTF-8 are
 // taken as Latin-1.

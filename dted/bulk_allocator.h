@@ -3,16 +3,18 @@
 // only to be overwritten, would cost more than all the work on it.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <new>
 #include <utility>
-
-#include "huge_pages.h"
 
 namespace dted {
 
 // Large blocks come in huge pages where the kernel grants them; new
 // elements are left uninitialised (default-initialised) rather than zeroed.
+constexpr std::size_t kHugePageSize = std::size_t{1} << 21;
+
 template <class T>
 struct BulkAllocator {
     using value_type = T;
@@ -26,7 +28,7 @@ struct BulkAllocator {
         if (bytes < kHugePageSize) return static_cast<T*>(checked(std::malloc(bytes ? bytes : 1)));
         const std::size_t rounded = (bytes + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
         void* block = checked(std::aligned_alloc(kHugePageSize, rounded));
-        adviseHugePages(block, rounded);
+        ::madvise(block, rounded, MADV_HUGEPAGE);  // a hint: where refused, 4 KiB pages serve
         return static_cast<T*>(block);
     }
     void deallocate(T* p, std::size_t) { std::free(p); }

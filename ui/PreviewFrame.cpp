@@ -3,8 +3,9 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include <filesystem>
+
 #include "CellPane.h"
-#include "convert_command.h"
 
 PreviewFrame::PreviewFrame(wxWindow* parent)
     : wxFrame(parent, wxID_ANY, "Harlune Preview", wxDefaultPosition, wxSize(900, 720), wxDEFAULT_FRAME_STYLE,
@@ -25,7 +26,8 @@ void PreviewFrame::showCells(const std::string& input, const std::string& output
     } else {
         input_->showCell(input);
     }
-    const bool outputExists = !output.empty() && dted::fileExists(output);
+    std::error_code error;
+    const bool outputExists = !output.empty() && std::filesystem::exists(output, error);
     if (outputExists) output_->showCell(output);
     output_->Show(outputExists);
     output_->GetParent()->Layout();

@@ -1,38 +1,16 @@
 #include "png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
 #include <zlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-
-#include "dtedFunctions.h"
+#include "cell_output.h"
 #include "messages.h"
-#include "posix_io.h"
 
 namespace view {
 
 namespace {
 
 constexpr int kCompressionLevel = 1;
-
-// The picture's file comes into being under a temporary name beside the
-// target and takes the target's name only when complete.
-dted::Result writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::string temporary = dted::temporaryFilePrefix(path) + "XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return dted::Result::failure(dted::text::kCouldNotOpen, dted::systemReason(path, errno));
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool written = dted::writeFully(fd, bytes.data(), bytes.size()) && ::fchmod(fd, 0666 & ~mask) == 0;
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return dted::Result::success();
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return dted::Result::failure(dted::text::kCouldNotWrite, dted::systemReason(path, error));
-}
 
 }  // namespace
 
@@ -70,9 +48,14 @@ std::vector<unsigned char> encodePng(const Image& image) {
 
 dted::Result writePng(const std::string& path, const Image& image) {
     const std::vector<unsigned char> bytes = encodePng(image);
-    if (bytes.empty())
+    if (bytes.empty()) {
         return dted::Result::failure(dted::text::kCouldNotWrite, path + ": the picture could not be encoded");
-    return writeWholeFile(path, bytes);
+    }
+    dted::CellOutput output(path, {dted::ReplacePolicy::Replace, false});
+    dted::Result result = output.open();
+    if (result.ok) result = output.append(bytes.data(), bytes.size());
+    if (result.ok) result = output.publish();
+    return result;
 }
 
 }  // namespace view

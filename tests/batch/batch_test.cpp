@@ -78,15 +78,16 @@ TEST_F(CellTree, ConvertsEveryLevel1CellToItsRelativePathAndReportsEachFailure) 
     expectOutputs({{"e010/N46.DT2", in("e010/N46.DT1")},
                    {"e010/n45.dt2", in("e010/n45.dt1")},
                    {"e011/deep/n47.Dt2", in("e011/deep/n47.Dt1")}});
-    EXPECT_EQ(result.output, in("e012/n48.dt1") + ": Input file is not a Level 1 cell!\n" +  //
-                                 in("e012/n49.dt1") + ": Input file is too short!\n" +        //
-                                 in("notes.dt1") + ": Input file is not a DTED cell!\n" +     //
+    EXPECT_EQ(result.output, in("e012/n48.dt1") + ": Input file is not a Level 1 cell!\n    " + in("e012/n48.dt1") +
+                                 ": \"0003\" longitude lines of \"3601\" points\n" +       //
+                                 in("e012/n49.dt1") + ": Input file is too short!\n" +     //
+                                 in("notes.dt1") + ": Input file is not a DTED cell!\n" +  //
                                  "3 converted, 3 failed\n");
 }
 
 TEST_F(CellTree, FilesNamedDirectlyGoToOutdirUnderTheirOwnName) {
-    const auto result = runConverter("-o " + quoted(out.path()) + " " + quoted(in("e010/N46.DT1")) + " " +
-                                     quoted(in("e011")));
+    const auto result =
+        runConverter("-o " + quoted(out.path()) + " " + quoted(in("e010/N46.DT1")) + " " + quoted(in("e011")));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output, "2 converted, 0 failed\n");
     expectOutputs({{"N46.DT2", in("e010/N46.DT1")}, {"deep/n47.Dt2", in("e011/deep/n47.Dt1")}});
@@ -153,11 +154,20 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, BatchProblems,
     ::testing::Values(
         ProblemCase{"missing file", {"none.dt1"}, "level2", "Input file does not exist!", "0 converted, 1 failed"},
-        ProblemCase{"folder without cells", {"docs"}, "level2", "No file with the extension DT1 found",
+        ProblemCase{"folder without cells",
+                    {"docs"},
+                    "level2",
+                    "No file with the extension DT1 found",
                     "0 converted, 1 failed"},
-        ProblemCase{"two inputs for one output", {"e010/n45.dt1", "e010/n45.dt1"}, "level2",
-                    "Another input is converted to the same output", "1 converted, 1 failed"},
-        ProblemCase{"output folder blocked by a file", {"e010/n45.dt1"}, "file/level2", "Folder could not be created",
+        ProblemCase{"two inputs for one output",
+                    {"e010/n45.dt1", "e010/n45.dt1"},
+                    "level2",
+                    "Another input is converted to the same output",
+                    "1 converted, 1 failed"},
+        ProblemCase{"output folder blocked by a file",
+                    {"e010/n45.dt1"},
+                    "file/level2",
+                    "Folder could not be created",
                     "0 converted, 1 failed"}),
     [](const auto& info) {
         std::string name = info.param.name;
@@ -166,9 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(BatchUsage, ErrorsExitTwoWithTheUsage) {
-    for (const char* arguments :
-         {"-o", "-o out", "-j 0 -o out a.dt1", "-j two -o out a.dt1", "-j 2 a.dt1 b.dt2", "-q a.dt1 b.dt2",
-          "-o a -o b c.dt1", "-o out --frobnicate a.dt1"}) {
+    for (const char* arguments : {"-o", "-o out", "-j 0 -o out a.dt1", "-j two -o out a.dt1", "-j 2 a.dt1 b.dt2",
+                                  "-q a.dt1 b.dt2", "-o a -o b c.dt1", "-o out --frobnicate a.dt1"}) {
         const auto result = runConverter(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
         EXPECT_NE(result.output.find("Usage: harlune-convert"), std::string::npos) << arguments;
@@ -178,9 +187,9 @@ TEST(BatchUsage, ErrorsExitTwoWithTheUsage) {
 TEST(BatchUsage, HelpShowsBothFormsWithExamples) {
     const auto help = runConverter("--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* text : {"harlune-convert INPUT OUTPUT [--force]",
-                             "harlune-convert -o OUTDIR [-j N] [--force] [-q] INPUT...",
-                             "harlune-convert e010/n45.dt1 n45.dt2", "harlune-convert -o level2 dted"}) {
+    for (const char* text :
+         {"harlune-convert INPUT OUTPUT [--force]", "harlune-convert -o OUTDIR [-j N] [--force] [--sync] [-q] INPUT...",
+          "harlune-convert e010/n45.dt1 n45.dt2", "harlune-convert -o level2 dted"}) {
         EXPECT_NE(help.output.find(text), std::string::npos) << text;
     }
 }
@@ -199,8 +208,8 @@ class ProgressLine : public CellTree, public ::testing::WithParamInterface<Progr
 
 TEST_P(ProgressLine, IsShownOnlyOnATerminalWithoutQ) {
     const ProgressCase& c = GetParam();
-    const std::string command = std::string(HARLUNE_CONVERT) + " " + c.options + " -o " + quoted(out.path()) + " " +
-                                quoted(in("e010"));
+    const std::string command =
+        std::string(HARLUNE_CONVERT) + " " + c.options + " -o " + quoted(out.path()) + " " + quoted(in("e010"));
     const auto result = runCommand(c.terminal ? "script -qec " + quoted(command) + " /dev/null" : command);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output.find("2/2 cells, 0 failed") != std::string::npos, c.shown) << result.output;

@@ -45,11 +45,13 @@ def write_level1(path, lat, lon, lines):
 
 
 def thirds(a, b, n):
-    """The rule: a + n(b - a)/3, truncated toward zero; void next to a void."""
+    """The rule: a + n(b - a)/3, truncated toward zero; beside a void the
+    nearer neighbour's value (the first third leans to a, the second to b)."""
     d = n * (b.astype(np.int32) - a.astype(np.int32))
     q = np.sign(d) * (np.abs(d) // 3)
     out = (a.astype(np.int32) + q).astype(np.int16)
-    out[(a == VOID) | (b == VOID)] = VOID
+    one_void = (a == VOID) | (b == VOID)
+    out[one_void] = (a if n == 1 else b)[one_void]
     return out
 
 
