@@ -62,6 +62,10 @@ struct SizeCase {
     int mapWidth, mapHeight;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.lines << " x " << c.points << " posts, size " << c.size;
+}
+
 class PictureSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(PictureSize, MapHasOnePixelPerPostOrTheLongerSideAsked) {
