@@ -29,17 +29,17 @@ struct Worker {
     std::string said;
 };
 
-CellReport convertIntoFolder(const CellJob& job, bool force) {
+CellReport convertIntoFolder(const CellJob& job, const CellOptions& options) {
     const fs::path folder = fs::path(job.output).parent_path();
     std::error_code error;
     if (!folder.empty()) fs::create_directories(folder, error);
     if (error) return {false, "Folder could not be created\n" + dted::systemReason(folder.string(), error.value())};
-    return convertCell(job.input, job.output, force);
+    return convertCell(job.input, job.output, options);
 }
 
-[[noreturn]] void work(const CellJob& job, bool force, int pipe, const StopSignals& stops) {
+[[noreturn]] void work(const CellJob& job, const CellOptions& options, int pipe, const StopSignals& stops) {
     stops.becomeWorker();
-    const CellReport report = convertIntoFolder(job, force);
+    const CellReport report = convertIntoFolder(job, options);
     const std::string message = (report.written ? kWritten : kFailed) + report.text;
     dted::writeFully(pipe, message.data(), message.size());
     ::_exit(0);
@@ -70,8 +70,8 @@ std::string describeEnd(int status) {
 
 class Pool {
 public:
-    Pool(const std::vector<CellJob>& cells, int workers, bool force, const WorkerEvents& events)
-        : cells_(cells), most_(static_cast<std::size_t>(workers)), force_(force), events_(events) {}
+    Pool(const std::vector<CellJob>& cells, int workers, const CellOptions& options, const WorkerEvents& events)
+        : cells_(cells), most_(static_cast<std::size_t>(workers)), options_(options), events_(events) {}
 
     int run() {
         while (true) {
@@ -96,7 +96,7 @@ private:
         }
         if (pid == 0) {
             ::close(ends[0]);
-            work(cells_[cell], force_, ends[1], stops_);
+            work(cells_[cell], options_, ends[1], stops_);
         }
         ::close(ends[1]);
         running_.push_back({pid, ends[0], cell, {}});
@@ -151,7 +151,7 @@ private:
 
     const std::vector<CellJob>& cells_;
     const std::size_t most_;
-    const bool force_;
+    const CellOptions options_;
     const WorkerEvents& events_;
     StopSignals stops_;
     std::vector<Worker> running_;
@@ -161,8 +161,9 @@ private:
 
 }  // namespace
 
-int convertInWorkers(const std::vector<CellJob>& cells, int workers, bool force, const WorkerEvents& events) {
-    return Pool(cells, workers, force, events).run();
+int convertInWorkers(const std::vector<CellJob>& cells, int workers, const CellOptions& options,
+                     const WorkerEvents& events) {
+    return Pool(cells, workers, options, events).run();
 }
 
 int coreCount() {

@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
         case CommandForm::Single:
             break;
     }
-    return convertOneCell(command.paths[0], command.paths[1], command.force, command.quiet);
+    return convertOneCell(command.paths[0], command.paths[1], {command.force, command.acceptDamaged}, command.quiet);
 }
