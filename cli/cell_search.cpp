@@ -86,12 +86,19 @@ private:
             // make the search endless.
             if (entry.is_directory(ignored) && entry.is_symlink(ignored)) {
                 found_.notes.push_back({entry.path().string(), "Linked folder not followed"});
-            } else if (entry.is_directory(ignored)) {
+            } else if (entry.is_directory(ignored) && !isOutputFolder(entry.path())) {
                 searchFolder(entry.path(), relative / name);
             } else if (hasCellExtension(name) && entry.is_regular_file(ignored)) {
                 addCell(entry.path().string(), relative / name);
             }
         }
+    }
+
+    // OUTDIR inside an INPUT holds the outputs of an earlier run, not cells to
+    // convert again into OUTDIR/OUTDIR.
+    bool isOutputFolder(const fs::path& folder) const {
+        std::error_code error;
+        return fs::equivalent(folder, outputFolder_, error);
     }
 
     // Two inputs that would write the same output must not race for it; the

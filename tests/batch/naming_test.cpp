@@ -27,7 +27,7 @@ void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.name; }
 
 // The standard Level 1 layout, a link to its newest folder inside it, a link
 // to the whole collection beside it, and another folder named as one of its.
-class BatchNaming : public ::testing::TestWithParam<NamingCase> {
+class Collection : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* folder : {"dted/e010", "dted/e011", "other/e010"}) fs::create_directories(work / folder);
@@ -40,6 +40,8 @@ protected:
 
     TempDir work;
 };
+
+class BatchNaming : public Collection, public ::testing::WithParamInterface<NamingCase> {};
 
 TEST_P(BatchNaming, PutsEachCellWhereCpWouldPutItsFolder) {
     const NamingCase& c = GetParam();
@@ -94,5 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
         for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+
+TEST_F(Collection, RerunIntoAnOutputFolderInsideTheInputLeavesThatFolderUnsearched) {
+    const std::string command =
+        "cd " + quoted(work / "dted") + " && " + HARLUNE_CONVERT + " --skip-existing -o level2 .";
+    const auto first = runCommand(command);
+    EXPECT_EQ(first.output,
+              "./latest: Linked folder not followed\n"
+              "2 converted, 0 skipped, 0 failed, 1 linked folder not followed\n");
+    const auto again = runCommand(command);
+    EXPECT_EQ(again.output,
+              "./latest: Linked folder not followed\n"
+              "0 converted, 2 skipped, 0 failed, 1 linked folder not followed\n");
+    EXPECT_EQ(namesOf(filesUnder(work / "dted/level2")), (std::vector<std::string>{"e010/n45.dt2", "e011/n45.dt2"}));
+}
 
 }  // namespace
