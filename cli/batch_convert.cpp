@@ -35,6 +35,19 @@ bool outputExists(const std::string& output) {
     return fs::exists(status) && !fs::is_directory(status);
 }
 
+// "30 converted, 20 skipped, 0 failed, 1 linked folder not followed", the
+// skipped count only when skipping was asked for, with no line end.
+void printSummary(std::size_t converted, std::optional<std::size_t> skipped, std::size_t failed,
+                  std::size_t linkedFolders) {
+    std::cerr << converted << " converted, ";
+    if (skipped) std::cerr << *skipped << " skipped, ";
+    std::cerr << failed << " failed";
+    if (linkedFolders > 0) {
+        std::cerr << ", " << linkedFolders << (linkedFolders == 1 ? " linked folder" : " linked folders")
+                  << " not followed";
+    }
+}
+
 }  // namespace
 
 int convertBatch(const CommandLine& command) {
@@ -82,13 +95,9 @@ int convertBatch(const CommandLine& command) {
     for (std::size_t i = 0; i < reports.size(); ++i) {
         if (reports[i] && !reports[i]->written) printFailure({pending[i].input, reports[i]->text});
     }
-    std::cerr << done + search.failures.size() - failed << " converted, ";
-    if (command.skipExisting) std::cerr << skipped << " skipped, ";
-    std::cerr << failed << " failed";
-    if (!search.notes.empty()) {
-        std::cerr << ", " << search.notes.size() << (search.notes.size() == 1 ? " linked folder" : " linked folders")
-                  << " not followed";
-    }
+    printSummary(done + search.failures.size() - failed,
+                 command.skipExisting ? std::optional<std::size_t>(skipped) : std::nullopt, failed,
+                 search.notes.size());
     if (stoppedBy != 0) {
         std::cerr << ", " << pending.size() - done << " not done: stopped by " << strsignal(stoppedBy) << '\n';
         endBySignal(stoppedBy);

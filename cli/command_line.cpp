@@ -102,6 +102,9 @@ const char* usageText() { return kUsage; }
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine command;
     std::string batchOptionSeen;  // the first option that only a batch takes
+    const auto batchOnly = [&batchOptionSeen](const std::string& option) {
+        if (batchOptionSeen.empty()) batchOptionSeen = option;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string value;
@@ -117,25 +120,26 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             command.acceptDamaged = true;
         } else if (arg == "--skip-existing") {
             command.skipExisting = true;
-            if (batchOptionSeen.empty()) batchOptionSeen = arg;
+            batchOnly(arg);
         } else if (arg == "-q") {
             command.quiet = true;
         } else if (arg == "--progress-lines") {
             command.progressLines = true;
-            if (batchOptionSeen.empty()) batchOptionSeen = arg;
+            batchOnly(arg);
         } else if (isOption(arg, "-o")) {
-            if (!optionValue(arg, "-o", argc, argv, i, value) || value.empty())
+            if (!optionValue(arg, "-o", argc, argv, i, value) || value.empty()) {
                 command.usageError = "-o needs a folder";
-            else if (!command.outputFolder.empty())
+            } else if (!command.outputFolder.empty()) {
                 command.usageError = "-o given twice";
+            }
             command.outputFolder = value;
         } else if (isOption(arg, "-j")) {
-            if (batchOptionSeen.empty()) batchOptionSeen = "-j";
+            batchOnly("-j");
             if (!optionValue(arg, "-j", argc, argv, i, value) || !readNumber(value, 1, kMostJobs, command.jobs)) {
                 command.usageError = "-j needs a number of cells from 1 to " + std::to_string(kMostJobs);
             }
         } else if (isOption(arg, "--level")) {
-            if (batchOptionSeen.empty()) batchOptionSeen = "--level";
+            batchOnly("--level");
             if (!optionValue(arg, "--level", argc, argv, i, value) || !readNumber(value, 0, 2, command.level)) {
                 command.usageError = "--level needs a level: 0, 1 or 2";
             }

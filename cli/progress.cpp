@@ -40,7 +40,7 @@ std::string fitted(std::initializer_list<std::string> fullestFirst, std::size_t 
     for (const auto& line : fullestFirst) {
         if (line.size() <= room) return line;
     }
-    return std::data(fullestFirst)[fullestFirst.size() - 1].substr(0, room);
+    return (fullestFirst.end() - 1)->substr(0, room);
 }
 
 }  // namespace
