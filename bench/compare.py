@@ -43,7 +43,6 @@ TARGET_GDALWARP_SPEEDUP = 20.0
 TARGET_PEAK_MIB = 8.0
 NEW, JUST_WRITTEN, FLUSHED = "new output", "replacing the output written just before", \
     "replacing an older output flushed to disk"
-CASES = (NEW, JUST_WRITTEN, FLUSHED)
 CP, MV, TIME = shutil.which("cp"), shutil.which("mv"), "/usr/bin/time"
 
 
@@ -52,15 +51,16 @@ class Job:
     once and the commands of each one after another; and how to put its
     outputs in the state of a case beforehand."""
 
-    def __init__(self, chains, outputs, old_outputs):
+    def __init__(self, chains, outputs, old_outputs, empty_folders=()):
         self.chains = chains
-        self.outputs = outputs          # files and folders the run writes
-        self.old_outputs = old_outputs  # (copy of, path) put in place before replacing
+        self.outputs = outputs              # files and folders the run writes
+        self.old_outputs = old_outputs      # (copy of, path) put in place before replacing
+        self.empty_folders = empty_folders  # made afresh before each run
 
-    def prepare(self, case, staging):
-        for path in self.outputs + staging:
+    def prepare(self, case):
+        for path in self.outputs + list(self.empty_folders):
             clear(path)
-        for path in staging:
+        for path in self.empty_folders:
             os.makedirs(path)
         os.sync()
         if case == NEW:
@@ -104,9 +104,9 @@ def run_chains(chains, log):
     return time.perf_counter() - begin
 
 
-def peak_memory(job, case, staging, folder):
+def peak_memory(job, case, folder):
     """MiB: the largest maximum resident set size of any process of the job."""
-    job.prepare(case, staging)
+    job.prepare(case)
     logs = []
 
     def timed(command):
@@ -121,21 +121,20 @@ class Comparison:
     """One measured row: a job of harlune-convert and the job it is set
     against, in one case."""
 
-    def __init__(self, label, case, ours, floor, floor_name, staging=()):
+    def __init__(self, label, case, ours, floor, floor_name):
         self.label, self.case, self.floor_name = label, case, floor_name
         self.jobs = {"ours": ours, "floor": floor}
-        self.staging = {"ours": [], "floor": list(staging)}
         self.times = {"ours": [], "floor": []}
         self.peaks = {}
 
     def measure_memory(self, folder):
         for side, job in self.jobs.items():
-            self.peaks[side] = peak_memory(job, self.case, self.staging[side], folder)
+            self.peaks[side] = peak_memory(job, self.case, folder)
 
     def round(self, turned, folder):
         for side in (("floor", "ours") if turned else ("ours", "floor")):
             job = self.jobs[side]
-            job.prepare(self.case, self.staging[side])
+            job.prepare(self.case)
             self.times[side].append(run_chains(job.chains, os.path.join(folder, "stderr.log")))
 
     def seconds(self, side):
@@ -193,14 +192,14 @@ def batch(converter, folder, reference):
     label = "%d cells, `-j %d`" % (BATCH_CELLS, WORKERS)
     rows = [Comparison(label, NEW, Job([[[converter, "-q", "-j", str(WORKERS), "-o", ours, os.path.dirname(cells)]]],
                                        [ours], ours_old),
-                       Job([[[CP] + half + [floor]] for half in halves], [floor], floor_old), "2 × `cp`", [floor])]
+                       Job([[[CP] + half + [floor]] for half in halves], [floor], floor_old, [floor]), "2 × `cp`")]
     for case in (JUST_WRITTEN, FLUSHED):
         command = [converter, "-q", "--force", "-j", str(WORKERS), "-o", ours, os.path.dirname(cells)]
         copies = [[[CP] + half + [stage], [MV, "-f", "-t", floor] + [os.path.join(stage, os.path.basename(path))
                                                                       for path in half]]
                   for half, stage in zip(halves, staging)]
-        rows.append(Comparison(label, case, Job([[command]], [ours], ours_old), Job(copies, [floor], floor_old),
-                               "2 × (`cp` + `mv`)", staging))
+        rows.append(Comparison(label, case, Job([[command]], [ours], ours_old),
+                               Job(copies, [floor], floor_old, staging), "2 × (`cp` + `mv`)"))
     return rows
 
 
