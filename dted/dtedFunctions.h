@@ -56,9 +56,12 @@ std::string temporaryFilePrefix(const std::string& target);
 // none. Async-signal-safe to read, so a signal handler can remove it.
 const char* pendingTemporaryFile();
 
+// How many tape labels the last successful getDTEDData read past.
+int tapeLabelCount();
+
 }  // namespace dted
 
-// Reads a cell: the header into the store, and the data area that the UHL
+// Reads a cell: any tape labels skipped, the header into the store, and the data area that the UHL
 // counts describe into cDATASET, setting DATASETLENGTH. Bytes past the data
 // area are ignored. On failure nothing of the store is to be used.
 dted::Result getDTEDData(const std::string& path);
