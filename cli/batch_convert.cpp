@@ -11,18 +11,20 @@
 #include "exit_codes.h"
 #include "progress.h"
 #include "stop_signals.h"
+#include "terminal_text.h"
 
 namespace {
 
 // "path: message", then each further line indented unless it only repeats
 // the path.
 void printFailure(const BatchFailure& failure) {
+    const std::string path = escapedForTerminal(failure.path);
     std::istringstream lines(failure.text);
     std::string line;
     std::getline(lines, line);
-    std::cerr << failure.path << ": " << line << '\n';
+    std::cerr << path << ": " << line << '\n';
     while (std::getline(lines, line)) {
-        if (line != failure.path) std::cerr << "    " << line << '\n';
+        if (line != path) std::cerr << "    " << line << '\n';
     }
 }
 
@@ -44,7 +46,7 @@ int convertBatch(const CommandLine& command) {
     };
     events.waiting = [&] { progress.refresh(); };
     const int workers = command.jobs > 0 ? command.jobs : coreCount();
-    const int stoppedBy = convertInWorkers(search.cells, workers, command.force, events);
+    const int stoppedBy = convertInWorkers(search.cells, workers, CellOptions{command.force, command.sync}, events);
     progress.clear();
 
     for (const auto& failure : search.failures) printFailure(failure);

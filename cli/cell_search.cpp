@@ -6,6 +6,7 @@
 
 #include "convert_command.h"
 #include "result.h"
+#include "terminal_text.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +54,8 @@ private:
         }
         if (error) {
             found_.failures.push_back(
-                {folder.string(), "Folder could not be read\n" + dted::systemReason(folder.string(), error.value())});
+                {folder.string(), "Folder could not be read\n" +
+                                      escapedForTerminal(dted::systemReason(folder.string(), error.value()))});
             return;
         }
         std::sort(entries.begin(), entries.end());
@@ -76,8 +78,8 @@ private:
         const std::string output = (fs::path(outputFolder_) / level2Name(relative)).lexically_normal().string();
         const auto [claim, fresh] = outputsClaimed_.emplace(output, input);
         if (!fresh) {
-            found_.failures.push_back(
-                {input, "Another input is converted to the same output\n" + output + " (from " + claim->second + ")"});
+            found_.failures.push_back({input, "Another input is converted to the same output\n" +
+                                                  escapedForTerminal(output + " (from " + claim->second + ")")});
             return;
         }
         found_.cells.push_back({input, output});

@@ -13,7 +13,7 @@ struct CellJob {
 // Something that went wrong, with the path it concerns.
 struct BatchFailure {
     std::string path;
-    std::string text;  // the message, then any further lines
+    std::string text;  // the message, then any further lines, escaped for the terminal
 };
 
 struct CellSearch {

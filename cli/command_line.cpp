@@ -5,8 +5,8 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: harlune-convert INPUT OUTPUT [--force]\n"
-    "       harlune-convert -o OUTDIR [-j N] [--force] [-q] INPUT...\n"
+    "Usage: harlune-convert INPUT OUTPUT [--force] [--sync]\n"
+    "       harlune-convert -o OUTDIR [-j N] [--force] [--sync] [-q] INPUT...\n"
     "\n"
     "The first form reads the DTED cell INPUT and writes it to OUTPUT.\n"
     "Both names must end in an extension of the form .DT<level> (any case,\n"
@@ -30,6 +30,9 @@ const char* const kUsage =
     "  -j N        convert up to N cells at once (default: one per core)\n"
     "  -q          no progress line\n"
     "  --force     replace outputs that exist (otherwise they are left alone)\n"
+    "  --sync      flush each output to the disk before reporting it written, so\n"
+    "              that a power cut leaves the old cell or the new one, never an\n"
+    "              empty one\n"
     "  -h, --help  show this help\n"
     "\n"
     "Exit status: 0 all written, 1 any failed, 2 usage error.\n"
@@ -84,6 +87,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             return command;
         } else if (arg == "--force") {
             command.force = true;
+        } else if (arg == "--sync") {
+            command.sync = true;
         } else if (arg == "-q") {
             command.quiet = batchOptionSeen = true;
         } else if (arg.rfind("-o", 0) == 0) {

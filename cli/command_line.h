@@ -12,6 +12,7 @@ struct CommandLine {
     std::string outputFolder;        // -o, the batch's OUTDIR
     int jobs = 0;                    // -j; 0 means one per core
     bool force = false;
+    bool sync = false;  // --sync
     bool quiet = false;
     std::string usageError;  // why the arguments make no sense; empty when they do
 };

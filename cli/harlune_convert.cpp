@@ -6,8 +6,10 @@
 #include "command_line.h"
 #include "exit_codes.h"
 #include "single_convert.h"
+#include "stop_signals.h"
 
 int main(int argc, char** argv) {
+    ignoreSignalsThatKillWrites();
     const CommandLine command = parseCommandLine(argc, argv);
     if (!command.usageError.empty()) {
         std::cerr << "harlune-convert: " << command.usageError << "\n\n" << usageText();
@@ -22,5 +24,5 @@ int main(int argc, char** argv) {
         case CommandForm::Single:
             break;
     }
-    return convertOneCell(command.paths[0], command.paths[1], command.force);
+    return convertOneCell(command.paths[0], command.paths[1], CellOptions{command.force, command.sync});
 }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "convertLevel1_Level2.h"
 #include "dtedFunctions.h"
 #include "messages.h"
@@ -16,6 +18,23 @@ ConvertOutcome failed(std::string message, std::string detail) {
 
 ConvertOutcome failed(Result result) { return {ConvertStatus::Failed, std::move(result)}; }
 
+// Only absence is "does not exist"; a path the system will not follow (no
+// search permission, too long, a loop of links) is reported with its reason.
+Result inputReachable(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        return S_ISDIR(info.st_mode) ? Result::failure(text::kInputMissing, path) : Result::success();
+    }
+    if (errno == ENOENT || errno == ENOTDIR) return Result::failure(text::kInputMissing, path);
+    return Result::failure(text::kCouldNotOpen, systemReason(path, errno));
+}
+
+// A link pointing nowhere still holds the name: it is an output that exists.
+bool outputExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 bool passesExtensionTest(const std::string& path) {
@@ -29,14 +48,9 @@ bool passesExtensionTest(const std::string& path) {
 
 char levelOf(const std::string& path) { return path.empty() ? '\0' : path.back(); }
 
-bool fileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
 ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string& outputPath,
                                  const OverwriteQuestion& mayOverwrite, const DamageQuestion& /*mayConvertDamaged*/,
-                                 RunOptions /*options*/) {
+                                 RunOptions options) {
     if (!passesExtensionTest(inputPath)) return failed(text::kInputInvalid, inputPath);
     if (!passesExtensionTest(outputPath)) return failed(text::kOutputInvalid, outputPath);
 
@@ -47,14 +61,17 @@ ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string
         return failed(text::levelPairRefused(inputLevel, outputLevel), inputPath + " -> " + outputPath);
     }
 
-    if (!fileExists(inputPath)) return failed(text::kInputMissing, inputPath);
+    if (Result reachable = inputReachable(inputPath); !reachable.ok) return failed(std::move(reachable));
     if (Result read = getDTEDData(inputPath); !read.ok) return failed(std::move(read));
     if (convert && !convertLevel1_Level2()) return failed(text::kNotLevel1, inputPath);
 
-    if (fileExists(outputPath) && !mayOverwrite(text::kOverwriteQuestion)) {
-        return {ConvertStatus::Declined, Result::success()};
+    // Without a Yes, an output that appears meanwhile is not replaced either.
+    WriteOptions write{ReplacePolicy::KeepExisting, options.sync};
+    if (outputExists(outputPath)) {
+        if (!mayOverwrite(text::kOverwriteQuestion)) return {ConvertStatus::Declined, Result::success()};
+        write.replace = ReplacePolicy::Replace;
     }
-    if (Result written = writeDTEDData(outputPath); !written.ok) return failed(std::move(written));
+    if (Result written = writeDTEDData(outputPath, write); !written.ok) return failed(std::move(written));
     return {ConvertStatus::Written, {true, text::kWritten, outputPath}};
 }
 

@@ -35,9 +35,6 @@ bool passesExtensionTest(const std::string& path);
 // The last character of the path as typed.
 char levelOf(const std::string& path);
 
-// An existing file-system entry that is not a folder.
-bool fileExists(const std::string& path);
-
 // Names, levels, existence, read, conversion when the levels are 1 and 2,
 // the overwrite question, write. Equal levels copy the cell as it stands.
 ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string& outputPath,

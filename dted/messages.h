@@ -9,6 +9,7 @@ inline const char* const kInputInvalid = "Input file is invalid!";
 inline const char* const kOutputInvalid = "Output file is invalid!";
 inline const char* const kInputMissing = "Input file does not exist!";
 inline const char* const kOverwriteQuestion = "Over-write existing output file?";
+inline const char* const kOutputExists = "Output file exists; use --force to replace it";
 inline const char* const kWritten = "File written successfully";
 inline const char* const kCouldNotOpen = "File could not be opened";
 inline const char* const kCouldNotRead = "File could not be read";

@@ -179,7 +179,7 @@ TEST(BatchUsage, HelpShowsBothFormsWithExamples) {
     const auto help = runConverter("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* text : {"harlune-convert INPUT OUTPUT [--force]",
-                             "harlune-convert -o OUTDIR [-j N] [--force] [-q] INPUT...",
+                             "harlune-convert -o OUTDIR [-j N] [--force] [--sync] [-q] INPUT...",
                              "harlune-convert e010/n45.dt1 n45.dt2", "harlune-convert -o level2 dted"}) {
         EXPECT_NE(help.output.find(text), std::string::npos) << text;
     }

@@ -47,6 +47,24 @@ TEST(CommandLine, FailureNamesTheFileAndExitsOne) {
     EXPECT_EQ(result.output, "Input file does not exist!\n" + (dir / "none.dt1") + "\n");
 }
 
+// A name may hold a newline or a terminal's escape sequence; printed as
+// escapes, it can neither fake a line of output nor recolour the terminal.
+TEST(CommandLine, PathsArePrintedEscaped) {
+    TempDir dir;
+    const std::string hostile = "n45\nFile written successfully\033[2J\xff.dt1";
+    const auto single = convert(quoted(dir / hostile) + " " + quoted(dir / "out.dt2"));
+    EXPECT_EQ(single.output,
+              "Input file does not exist!\n" + dir.path() + "/n45\\nFile written successfully\\033[2J\\xff.dt1\n");
+
+    writeFile(dir / hostile, {'b', 'a', 'd'});
+    const auto batch = convert("-o " + quoted(dir / "out") + " " + quoted(dir.path()));
+    EXPECT_NE(
+        batch.output.find(dir.path() + "/n45\\nFile written successfully\\033[2J\\xff.dt1: Input file is too short!\n"),
+        std::string::npos)
+        << batch.output;
+    EXPECT_EQ(batch.output.find('\033'), std::string::npos);
+}
+
 TEST(CommandLine, UsageErrorsExitTwoAndHelpExplainsTheLevelRule) {
     for (const char* arguments : {"", "one.dt1", "a.dt1 b.dt2 c.dt2", "--frobnicate a.dt1 b.dt2"}) {
         const auto result = convert(arguments);

@@ -2,8 +2,10 @@
 // can fail, each leaving the disk as it was.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cell_builder.h"
 #include "convert_command.h"
@@ -156,6 +158,8 @@ void withCounts(const TempDir& dir, const char* name, const char* counts) {
     writeFile(dir / name, cell);
 }
 
+const std::string kNameTooLong = std::string(NAME_MAX, 'n') + ".dt1";
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, FailedRun,
     ::testing::Values(
@@ -194,7 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OutputThroughARegularFile", nullptr, "good.dt1", "existing.dt2/out.dt2",
                     "File could not be opened", "existing.dt2/out.dt2"},
         FailureCase{"OutputIsAFolder", [](const TempDir& d) { ::mkdir((d / "folder.dt2").c_str(), 0755); },
-                    "good.dt1", "folder.dt2", "File could not be written", "folder.dt2"}),
+                    "good.dt1", "folder.dt2", "File could not be written", "folder.dt2"},
+        FailureCase{"InputNameTooLong", nullptr, kNameTooLong.c_str(), "existing.dt2", "File could not be opened",
+                    kNameTooLong.c_str()},
+        FailureCase{"InputInALoopOfLinks", [](const TempDir& d) { ::symlink("loop.dt1", (d / "loop.dt1").c_str()); },
+                    "loop.dt1", "existing.dt2", "File could not be opened", "loop.dt1"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(FailedRun, SystemFailuresGiveThePathAndTheReason) {
