@@ -5,8 +5,8 @@ output written a moment before (its pages still dirty); replacing an older
 output already flushed to disk. The floor is `cp` to a new file, and for
 replacing, `cp` to a temporary name then `mv` over the old file, which is how
 a careful program replaces a file. One zone-I Level 1 cell made by GDAL, and
-a batch of 32 with two workers beside two copies running at once; then the
-post-aligned gdalwarp equivalent of one cell.
+a batch of 32 with two workers beside two such chains of copies running at
+once; then the post-aligned gdalwarp equivalent of one cell.
 
 Rounds are interleaved (every command once per round, the order turned
 around every other round) so that all see the same machine; each run is
@@ -141,6 +141,22 @@ class Comparison:
         return statistics.median(self.times[side]), min(self.times[side])
 
 
+def floor_commands(source, target, case):
+    """The least a careful program writing `target` does: a copy, and when
+    replacing, a copy under a temporary name moved over the old file."""
+    if case == NEW:
+        return [[CP, source, target]]
+    return [[CP, source, target + ".tmp"], [MV, "-f", target + ".tmp", target]]
+
+
+def force(case):
+    return [] if case == NEW else ["--force"]
+
+
+def floor_name(case):
+    return "`cp`" if case == NEW else "`cp` + `mv`"
+
+
 def single_cell(converter, folder):
     """The comparisons of one cell, and the paths the gdalwarp check needs."""
     source = os.path.join(folder, "n45.dt1")
@@ -148,14 +164,12 @@ def single_cell(converter, folder):
     reference = os.path.join(folder, "reference.dt2")
     run_chains([[[converter, source, reference]]], os.path.join(folder, "stderr.log"))
     ours, floor = os.path.join(folder, "harlune.dt2"), os.path.join(folder, "copy.dt2")
-    temporary = os.path.join(folder, "copy.dt2.tmp")
-    old = {ours: [(reference, ours)], floor: [(reference, floor)]}
-    rows = [Comparison("one cell", NEW, Job([[[converter, source, ours]]], [ours], old[ours]),
-                       Job([[[CP, reference, floor]]], [floor], old[floor]), "`cp`")]
-    rows += [Comparison("one cell", case, Job([[[converter, "--force", source, ours]]], [ours], old[ours]),
-                        Job([[[CP, reference, temporary], [MV, "-f", temporary, floor]]], [floor, temporary],
-                            old[floor]), "`cp` + `mv`")
-             for case in (JUST_WRITTEN, FLUSHED)]
+    rows = [Comparison("one cell", case,
+                       Job([[[converter] + force(case) + [source, ours]]], [ours],
+                           [(reference, ours)]),
+                       Job([floor_commands(reference, floor, case)], [floor, floor + ".tmp"], [(reference, floor)]),
+                       floor_name(case))
+            for case in (NEW, JUST_WRITTEN, FLUSHED)]
     warped = os.path.join(folder, "gdalwarp.dt2")
     box = [LON - HALF_LEVEL2_INTERVAL, LAT - HALF_LEVEL2_INTERVAL, LON + 1 + HALF_LEVEL2_INTERVAL,
            LAT + 1 + HALF_LEVEL2_INTERVAL]
@@ -167,39 +181,31 @@ def single_cell(converter, folder):
 
 
 def batch(converter, folder, reference):
-    """32 cells converted by two workers, beside two `cp` processes copying
-    16 outputs each at once (and for replacing, each moving its 16 over the
-    old ones). The copies read one file through 32 names, so their input
+    """32 cells converted by two workers, beside two chains of copies
+    running at once, each writing 16 outputs one after another as the
+    single cell's floor does. Every copy reads the same file, so its input
     is always in the page cache."""
     cells = os.path.join(folder, "cells", "e010")
-    sources = os.path.join(folder, "floor-sources")
     os.makedirs(cells)
-    os.makedirs(sources)
-    originals = []
     for i in range(BATCH_CELLS):
         shutil.copyfile(os.path.join(folder, "n45.dt1"), os.path.join(cells, "n%02d.dt1" % i))
-        originals.append(os.path.join(sources, "n%02d.dt2" % i))
-        os.link(reference, originals[-1])
     ours, floor = os.path.join(folder, "batch-harlune"), os.path.join(folder, "batch-copies")
     written = os.path.join(folder, "batch-reference")
     run_chains([[[converter, "-q", "-j", str(WORKERS), "-o", written, os.path.dirname(cells)]]],
                os.path.join(folder, "stderr.log"))
     ours_old = [(os.path.join(top, name), os.path.join(ours, os.path.relpath(top, written), name))
                 for top, _, names in os.walk(written) for name in names]
-    floor_old = [(reference, os.path.join(floor, os.path.basename(path))) for path in originals]
-    halves = [originals[i::WORKERS] for i in range(WORKERS)]
-    staging = [os.path.join(folder, "batch-staging%d" % i) for i in range(WORKERS)]
+    copies = [os.path.join(floor, "n%02d.dt2" % i) for i in range(BATCH_CELLS)]
+    floor_old = [(reference, path) for path in copies]
     label = "%d cells, `-j %d`" % (BATCH_CELLS, WORKERS)
-    rows = [Comparison(label, NEW, Job([[[converter, "-q", "-j", str(WORKERS), "-o", ours, os.path.dirname(cells)]]],
-                                       [ours], ours_old),
-                       Job([[[CP] + half + [floor]] for half in halves], [floor], floor_old, [floor]), "2 × `cp`")]
-    for case in (JUST_WRITTEN, FLUSHED):
-        command = [converter, "-q", "--force", "-j", str(WORKERS), "-o", ours, os.path.dirname(cells)]
-        copies = [[[CP] + half + [stage], [MV, "-f", "-t", floor] + [os.path.join(stage, os.path.basename(path))
-                                                                      for path in half]]
-                  for half, stage in zip(halves, staging)]
+    rows = []
+    for case in (NEW, JUST_WRITTEN, FLUSHED):
+        command = [converter, "-q"] + force(case) + ["-j", str(WORKERS), "-o", ours, os.path.dirname(cells)]
+        chains = [sum((floor_commands(reference, path, case) for path in copies[i::WORKERS]), [])
+                  for i in range(WORKERS)]
         rows.append(Comparison(label, case, Job([[command]], [ours], ours_old),
-                               Job(copies, [floor], floor_old, staging), "2 × (`cp` + `mv`)"))
+                               Job(chains, [floor], floor_old, [floor] if case == NEW else []),
+                               "%d × %s" % (WORKERS, floor_name(case) if case == NEW else "(%s)" % floor_name(case))))
     return rows
 
 
