@@ -17,7 +17,7 @@ import tempfile
 import numpy as np
 from osgeo import gdal
 
-from gdal_cells import VOID, ZONES, write_cell
+from gdal_cells import STEPS_PER_LEVEL0_INTERVAL, VOID, ZONES, write_cell
 
 gdal.UseExceptions()
 gdal.SetConfigOption("DTED_VERIFY_CHECKSUM", "YES")
@@ -25,7 +25,6 @@ REAL_CELLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dat
 # Real producers' cells and their levels.
 REAL = [("n00_e006_3arc_v2.dt1", 1), ("w122_n37.dt0", 0)]
 LEVELS = (0, 1, 2)
-STEPS_PER_LEVEL0_INTERVAL = {0: 1, 1: 10, 2: 30}
 ROUND_TRIPS = [(1, 2), (0, 1), (0, 2)]
 
 
