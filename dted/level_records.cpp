@@ -24,12 +24,18 @@ struct LevelPair {
     using Target = dted::DataRecordDescription<kTargetPoints, RecordDirection::CopyOut>;
 };
 
+// Decoding is cloned with the rest, so that it vectorises as widely.
+template <class Source>
+DTED_VECTOR_CLONES void decodeRecord(Source& source, unsigned char* bytes) {
+    source.set_dataRecord(0, bytes);
+    source.decode_data();
+}
+
 template <class Source>
 bool readRecord(Source& source, dted::RecordSource& in, int d) {
     unsigned char* bytes = in.record(d);
     if (!bytes) return false;
-    source.set_dataRecord(0, bytes);
-    source.decode_data();
+    decodeRecord(source, bytes);
     return true;
 }
 
@@ -55,16 +61,18 @@ DTED_VECTOR_CLONES void interpolateAcross(const short* west, const short* east, 
 }
 
 // Output line F·d from input line d: post F·k is post k, the F-1 posts
-// between two input posts are interpolated along the line.
+// between two input posts are interpolated along the line. Each gap's F
+// posts are written together, a store pattern the compiler vectorises.
 template <int F, int SourcePoints>
-DTED_VECTOR_CLONES void fillAlongLine(const short* source, short* line) {
+DTED_VECTOR_CLONES void fillAlongLine(const short* __restrict source, short* __restrict line) {
     constexpr int kGaps = SourcePoints - 1;
-    static short between[kGaps];
-    for (int k = 0; k < SourcePoints; ++k) line[F * k] = source[k];
-    for (int i = 1; i < F; ++i) {
-        dted::interpolateRow<F>(source, source + 1, i, between, kGaps);
-        for (int k = 0; k < kGaps; ++k) line[F * k + i] = between[k];
+    static short between[F][kGaps];
+    for (int i = 1; i < F; ++i) dted::interpolateRow<F>(source, source + 1, i, between[i], kGaps);
+    for (int k = 0; k < kGaps; ++k) {
+        line[F * k] = source[k];
+        for (int i = 1; i < F; ++i) line[F * k + i] = between[i][k];
     }
+    line[F * kGaps] = source[kGaps];
 }
 
 template <int From, int To>
