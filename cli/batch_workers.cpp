@@ -1,12 +1,13 @@
 #include "batch_workers.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <poll.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "cell_output.h"
 #include "posix_io.h"

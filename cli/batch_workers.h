@@ -16,8 +16,8 @@ struct WorkerEvents {
     std::function<void()> waiting;
 };
 
-// Converts the cells with at most `workers` conversions at once, each with
-// `options`. A worker that cannot be started for want of processes or
+// Converts the cells with at most `workers` conversions at once, each as
+// `options` say. A worker that cannot be started for want of processes or
 // descriptors waits for a running one to end. Returns the signal that stopped the
 // batch early, or 0; on a stop no new cell is started, the running workers
 // end without leaving a temporary file and are waited for, and their cells

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "convert_command.h"
 #include "result.h"
@@ -12,32 +13,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The Convert run's own name test, on a name that has an extension at all.
-bool hasCellExtension(const fs::path& name, const std::string& levels) {
+// The Convert run's own name test, on a name that has an extension at all,
+// for the levels a batch takes.
+bool hasCellExtension(const fs::path& name) {
     const std::string text = name.string();
-    return name.has_extension() && dted::passesExtensionTest(text) &&
-           levels.find(dted::levelOf(text)) != std::string::npos;
-}
-
-// "DT1", or "DT0, DT1 or DT2".
-std::string extensionList(const std::string& levels) {
-    std::string list;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        list += (i == 0 ? "" : i + 1 < levels.size() ? ", " : " or ") + std::string("DT") + levels[i];
-    }
-    return list;
+    const char level = dted::levelOf(text);
+    return name.has_extension() && dted::passesExtensionTest(text) && level >= '0' && level <= '2';
 }
 
 // The output keeps the name as it was but for its last character, the level.
-std::string level2Name(const fs::path& relative) {
+std::string renamedToLevel(const fs::path& relative, int level) {
     std::string name = relative.string();
-    if (!name.empty()) name.back() = '2';
+    if (!name.empty()) name.back() = static_cast<char>('0' + level);
     return name;
+}
+
+// The name a folder INPUT keeps under OUTDIR, as `cp -r` gives it; empty for
+// "." (and "/"), whose contents go straight into OUTDIR.
+fs::path ownName(const std::string& input) {
+    fs::path path(input);
+    while (path.has_relative_path() && !path.has_filename()) path = path.parent_path();
+    if (path.filename() == ".") return {};
+    path = fs::absolute(path).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    return path.filename();
 }
 
 class Search {
 public:
-    Search(const std::string& outputFolder, const std::string& levels) : outputFolder_(outputFolder), levels_(levels) {}
+    Search(const std::string& outputFolder, int level, bool namesOutputs)
+        : outputFolder_(outputFolder), level_(level), namesOutputs_(namesOutputs) {}
 
     void addInput(const std::string& input) {
         std::error_code error;
@@ -45,11 +50,19 @@ public:
             addCell(input, fs::path(input).filename());
             return;
         }
+        const fs::path name = ownName(input);
+        const std::string destination = (fs::path(outputFolder_) / name).lexically_normal().string();
+        const auto [claim, fresh] = foldersClaimed_.emplace(destination, input);
+        if (!fresh && namesOutputs_) {
+            found_.failures.push_back(
+                {input, "Another input goes to the same folder\n" + destination + " (from " + claim->second + ")"});
+            return;
+        }
         const std::size_t cellsBefore = found_.cells.size();
         const std::size_t failuresBefore = found_.failures.size();
-        searchFolder(input, fs::path());
+        searchFolder(input, name);
         if (found_.cells.size() == cellsBefore && found_.failures.size() == failuresBefore) {
-            found_.failures.push_back({input, "No file with the extension " + extensionList(levels_) + " found"});
+            found_.failures.push_back({input, "No file with the extension DT0, DT1 or DT2 found"});
         }
     }
 
@@ -74,22 +87,32 @@ private:
             std::error_code ignored;
             // Linked folders are not followed: a link back up the tree would
             // make the search endless.
-            if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+            if (entry.is_directory(ignored) && entry.is_symlink(ignored)) {
+                found_.notes.push_back({entry.path().string(), "Linked folder not followed"});
+            } else if (entry.is_directory(ignored) && !isOutputFolder(entry.path())) {
                 searchFolder(entry.path(), relative / name);
-            } else if (hasCellExtension(name, levels_) && entry.is_regular_file(ignored)) {
+            } else if (hasCellExtension(name) && entry.is_regular_file(ignored)) {
                 addCell(entry.path().string(), relative / name);
             }
         }
     }
 
+    // OUTDIR inside an INPUT holds the outputs of an earlier run, not cells to
+    // convert again into OUTDIR/OUTDIR.
+    bool isOutputFolder(const fs::path& folder) const {
+        std::error_code error;
+        return fs::equivalent(folder, outputFolder_, error);
+    }
+
     // Two inputs that would write the same output must not race for it; the
     // first one given keeps it.
     void addCell(const std::string& input, const fs::path& relative) {
-        if (outputFolder_.empty()) {
+        if (!namesOutputs_) {
             found_.cells.push_back({input, "", relative.string()});
             return;
         }
-        const std::string output = (fs::path(outputFolder_) / level2Name(relative)).lexically_normal().string();
+        const std::string output =
+            (fs::path(outputFolder_) / renamedToLevel(relative, level_)).lexically_normal().string();
         const auto [claim, fresh] = outputsClaimed_.emplace(output, input);
         if (!fresh) {
             found_.failures.push_back({input, "Another input is converted to the same output\n" +
@@ -100,16 +123,39 @@ private:
     }
 
     std::string outputFolder_;
-    std::string levels_;
+    int level_;
+    bool namesOutputs_;
     CellSearch found_;
     std::map<std::string, std::string> outputsClaimed_;
+    std::map<std::string, std::string> foldersClaimed_;  // each folder INPUT's place under OUTDIR
 };
 
 }  // namespace
 
-CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder,
-                     const std::string& levels) {
-    Search search(outputFolder, levels);
+std::string BatchFailure::message() const { return text.substr(0, text.find('\n')); }
+
+std::string BatchFailure::detail() const {
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    std::string further;
+    while (std::getline(lines, line)) {
+        if (line != path) further += (further.empty() ? "" : "\n") + line;
+    }
+    return further;
+}
+
+namespace {
+
+CellSearch searchAll(const std::vector<std::string>& inputs, Search search) {
     for (const auto& input : inputs) search.addInput(input);
     return search.take();
 }
+
+}  // namespace
+
+CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder, int level) {
+    return searchAll(inputs, Search(outputFolder, level, true));
+}
+
+CellSearch listCells(const std::vector<std::string>& inputs) { return searchAll(inputs, Search("", 0, false)); }

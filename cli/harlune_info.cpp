@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         return kExitSuccess;
     }
 
-    const CellSearch found = findCells(command.inputs, "", "012");
+    const CellSearch found = listCells(command.inputs);
     if (!command.png.empty() && found.cells.size() > 1)
         return usageError("--png draws one cell; use --png-dir for more");
     bool allSound = found.failures.empty();

@@ -17,16 +17,18 @@ std::string reportText(const std::string& message, const std::string& detail) {
 }  // namespace
 
 CellReport convertCell(const std::string& input, const std::string& output, const CellOptions& options) {
-    const bool force = options.force;
+    dted::DamageQuestion mayConvertDamaged;
+    if (options.acceptDamaged) mayConvertDamaged = [](const dted::Result&) { return true; };
     const auto outcome = dted::runConvertCommand(
-        input, output, [force](const std::string&) { return force; }, {}, dted::RunOptions{options.sync});
+        input, output, [&options](const std::string&) { return options.force; }, mayConvertDamaged,
+        dted::RunOptions{options.sync});
     if (outcome.status == dted::ConvertStatus::Declined) return {false, reportText(dted::text::kOutputExists, output)};
     return {outcome.status == dted::ConvertStatus::Written, reportText(outcome.result.message, outcome.result.detail)};
 }
 
-int convertOneCell(const std::string& input, const std::string& output, const CellOptions& options) {
+int convertOneCell(const std::string& input, const std::string& output, const CellOptions& options, bool quiet) {
     removeTemporaryFileOnStop();
     const CellReport report = convertCell(input, output, options);
-    std::cerr << report.text << '\n';
+    if (!report.written || !quiet) std::cerr << report.text << '\n';
     return report.written ? kExitSuccess : kExitFailure;
 }

@@ -1,7 +1,8 @@
 #include "stop_signals.h"
 
-#include <cstdlib>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "cell_output.h"
 

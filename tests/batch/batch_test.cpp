@@ -4,7 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
-#include <map>
+#include <regex>
 
 #include "batch_helpers.h"
 #include "cell_builder.h"
@@ -14,32 +14,9 @@ namespace {
 using namespace testing_support;
 namespace fs = std::filesystem;
 
-dted::SyntheticCell smallCell(int lat, char level = '1', int points = 1201) {
-    dted::SyntheticCell cell;
-    cell.lonLines = 3;
-    cell.latPoints = points;
-    cell.level = level;
-    cell.originLatDegrees = lat;
-    return cell;
-}
-
-// Every regular file under `folder`, by its path relative to it.
-std::map<std::string, Bytes> filesUnder(const std::string& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = readFile(entry.path());
-    }
-    return files;
-}
-
-std::vector<std::string> namesOf(const std::map<std::string, Bytes>& files) {
-    std::vector<std::string> names;
-    for (const auto& file : files) names.push_back(file.first);
-    return names;
-}
-
 // A collection as users keep one, folders of longitude holding a cell per
-// latitude, with things beside the cells that are not Level 1 cells.
+// latitude, with things beside the cells that are not cells or not what their
+// names say.
 class CellTree : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,7 +24,7 @@ protected:
         writeSyntheticCell(in("e010/n45.dt1"), smallCell(45));
         writeSyntheticCell(in("e010/N46.DT1"), smallCell(46));
         writeSyntheticCell(in("e011/deep/n47.Dt1"), smallCell(47));
-        writeSyntheticCell(in("e010/n45.dt2"), smallCell(45, '2', 3601));
+        writeSyntheticCell(in("e012/n50.DT2"), smallCell(50, '2', 3601));
         writeSyntheticCell(in("e012/n48.dt1"), smallCell(48, '2', 3601));
         Bytes cut = syntheticCellBytes(smallCell(49));
         cut.resize(cut.size() - 100);
@@ -57,6 +34,10 @@ protected:
     }
 
     std::string in(const std::string& relative) const { return tree / relative; }
+    // Where the tree's cells go under OUTDIR when the tree is the INPUT.
+    std::string under(const std::string& relative) const {
+        return fs::path(tree.path()).filename().string() + "/" + relative;
+    }
 
     // The files under OUTDIR must be exactly these outputs, each the cell its
     // input gives when converted alone.
@@ -72,42 +53,44 @@ protected:
     TempDir out;
 };
 
-TEST_F(CellTree, ConvertsEveryLevel1CellToItsRelativePathAndReportsEachFailure) {
+TEST_F(CellTree, ConvertsEveryCellToItsRelativePathAndReportsEachFailure) {
     const auto result = runConverter("-o " + quoted(out.path()) + " " + quoted(tree.path()));
     EXPECT_EQ(result.exitCode, 1);
-    expectOutputs({{"e010/N46.DT2", in("e010/N46.DT1")},
-                   {"e010/n45.dt2", in("e010/n45.dt1")},
-                   {"e011/deep/n47.Dt2", in("e011/deep/n47.Dt1")}});
+    expectOutputs({{under("e010/N46.DT2"), in("e010/N46.DT1")},
+                   {under("e010/n45.dt2"), in("e010/n45.dt1")},
+                   {under("e011/deep/n47.Dt2"), in("e011/deep/n47.Dt1")},
+                   {under("e012/n50.DT2"), in("e012/n50.DT2")}});
     EXPECT_EQ(result.output, in("e012/n48.dt1") + ": Input file is not a Level 1 cell!\n    " + in("e012/n48.dt1") +
                                  ": \"0003\" longitude lines of \"3601\" points\n" +       //
                                  in("e012/n49.dt1") + ": Input file is too short!\n" +     //
                                  in("notes.dt1") + ": Input file is not a DTED cell!\n" +  //
-                                 "3 converted, 3 failed\n");
+                                 "4 converted, 3 failed\n");
 }
 
-TEST_F(CellTree, FilesNamedDirectlyGoToOutdirUnderTheirOwnName) {
+TEST_F(CellTree, FilesAndFoldersNamedDirectlyGoToOutdirUnderTheirOwnName) {
     const auto result =
         runConverter("-o " + quoted(out.path()) + " " + quoted(in("e010/N46.DT1")) + " " + quoted(in("e011")));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output, "2 converted, 0 failed\n");
-    expectOutputs({{"N46.DT2", in("e010/N46.DT1")}, {"deep/n47.Dt2", in("e011/deep/n47.Dt1")}});
+    expectOutputs({{"N46.DT2", in("e010/N46.DT1")}, {"e011/deep/n47.Dt2", in("e011/deep/n47.Dt1")}});
 }
 
 TEST_F(CellTree, ReplacesAnExistingOutputOnlyWithForce) {
-    writeFile(out / "n45.dt2", {'o', 'l', 'd'});
+    fs::create_directories(out / "e010");
+    writeFile(out / "e010/n45.dt2", {'o', 'l', 'd'});
     const std::string arguments = "-o " + quoted(out.path()) + " " + quoted(in("e010"));
 
     const auto kept = runConverter(arguments);
     EXPECT_EQ(kept.exitCode, 1);
     EXPECT_EQ(kept.output, in("e010/n45.dt1") + ": Output file exists; use --force to replace it\n    " +
-                               (out / "n45.dt2") + "\n1 converted, 1 failed\n");
-    EXPECT_EQ(readFile(out / "n45.dt2"), (Bytes{'o', 'l', 'd'}));
-    EXPECT_TRUE(readFile(out / "N46.DT2") == convertedAlone(in("e010/N46.DT1")));
+                               (out / "e010/n45.dt2") + "\n1 converted, 1 failed\n");
+    EXPECT_EQ(readFile(out / "e010/n45.dt2"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_TRUE(readFile(out / "e010/N46.DT2") == convertedAlone(in("e010/N46.DT1")));
 
     const auto replaced = runConverter("--force " + arguments);
     EXPECT_EQ(replaced.exitCode, 0) << replaced.output;
     EXPECT_EQ(replaced.output, "2 converted, 0 failed\n");
-    expectOutputs({{"N46.DT2", in("e010/N46.DT1")}, {"n45.dt2", in("e010/n45.dt1")}});
+    expectOutputs({{"e010/N46.DT2", in("e010/N46.DT1")}, {"e010/n45.dt2", in("e010/n45.dt1")}});
 }
 
 TEST_F(CellTree, OneWorkerAndTwoGiveTheSameCellsAndTheSameReport) {
@@ -122,10 +105,94 @@ TEST_F(CellTree, OneWorkerAndTwoGiveTheSameCellsAndTheSameReport) {
     EXPECT_EQ(one.output, two.output);
     const auto first = filesUnder(alone.path());
     const auto second = filesUnder(paired.path());
-    EXPECT_EQ(first.size(), 11u);
+    EXPECT_EQ(first.size(), 12u);
     EXPECT_EQ(namesOf(first), namesOf(second));
     EXPECT_TRUE(first == second);
 }
+
+// Runs the batch with stdout and stderr apart.
+struct SplitOutput {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+SplitOutput runConverterApart(const std::string& arguments) {
+    TempDir scratch;
+    const auto result =
+        runCommand("(" + std::string(HARLUNE_CONVERT) + " " + arguments + " 2>" + quoted(scratch / "stderr") + ")");
+    const Bytes err = readFile(scratch / "stderr");
+    return {result.exitCode, result.output, std::string(err.begin(), err.end())};
+}
+
+TEST_F(CellTree, ProgressLinesTellEveryEventOnStdoutWithTheSummaryOnStderr) {
+    writeSyntheticCell(in("e011/tab\tname.dt1"), smallCell(44));
+    fs::create_directory_symlink("e010", tree / "link");
+    fs::create_directories(out / under("e010"));
+    writeFile(out / under("e010/N46.DT2"), {'o', 'l', 'd'});
+    const auto result = runConverterApart("-j 1 --skip-existing --progress-lines -o " + quoted(out.path()) + " " +
+                                          quoted(tree.path()) + " " + quoted(tree.path()) + " " + quoted(in("docs")));
+    EXPECT_EQ(result.exitCode, 1);
+    std::string expected;
+    for (const std::string& line : {
+             std::string("total\t10"),
+             "note\t" + in("link") + "\tLinked folder not followed",
+             "failed\t" + tree.path() + "\tAnother input goes to the same folder\t" +
+                 (out / fs::path(tree.path()).filename().string()) + " (from " + tree.path() + ")",
+             "failed\t" + in("docs") + "\tNo file with the extension DT0, DT1 or DT2 found\t",
+             "skipped\t" + (out / under("e010/N46.DT2")),
+             "converted\t" + (out / under("e010/n45.dt2")),
+             "converted\t" + (out / under("e011/deep/n47.Dt2")),
+             "converted\t" + (out / under("e011/tab\\tname.dt2")),
+             "failed\t" + in("e012/n48.dt1") + "\tInput file is not a Level 1 cell!\t" + in("e012/n48.dt1") +
+                 ": \"0003\" longitude lines of \"3601\" points",
+             "failed\t" + in("e012/n49.dt1") + "\tInput file is too short!\t",
+             "converted\t" + (out / under("e012/n50.DT2")),
+             "failed\t" + in("notes.dt1") + "\tInput file is not a DTED cell!\t",
+         }) {
+        expected += line + "\n";
+    }
+    EXPECT_EQ(result.out, expected);
+    EXPECT_NE(result.err.find("\n4 converted, 1 skipped, 5 failed, 1 linked folder not followed\n"), std::string::npos)
+        << result.err;
+}
+
+struct LevelCase {
+    char level;
+    std::vector<std::pair<std::string, char>> cells;  // name and the level of its counts
+    std::vector<std::string> outputs;                 // in name order
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "--level " << c.level; }
+
+class BatchLevels : public ::testing::TestWithParam<LevelCase> {};
+
+// Cells already at the level asked for are copied byte for byte, the others
+// converted as a single run would.
+TEST_P(BatchLevels, FindEveryLevelInAnyCaseAndNameOutputsByTheLevelAsked) {
+    const LevelCase& c = GetParam();
+    TempDir tree;
+    TempDir out;
+    const int pointsOf[] = {121, 1201, 3601};
+    for (const auto& [name, level] : c.cells)
+        writeSyntheticCell(tree / name, smallCell(45, level, pointsOf[level - '0']));
+    const auto result =
+        runConverter(std::string("--level ") + c.level + " -o " + quoted(out.path()) + " " + quoted(tree / "."));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const auto files = filesUnder(out.path());
+    ASSERT_EQ(namesOf(files), c.outputs);
+    for (const auto& [name, level] : c.cells) {
+        std::string output = name;
+        output.back() = c.level;
+        const Bytes expected = level == c.level ? readFile(tree / name) : convertedAlone(tree / name, c.level);
+        EXPECT_TRUE(files.at(output) == expected) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, BatchLevels,
+                         ::testing::Values(LevelCase{'2', {{"n45.dt1", '1'}, {"N46.DT2", '2'}}, {"N46.DT2", "n45.dt2"}},
+                                           LevelCase{'1', {{"n45.dT1", '1'}}, {"n45.dT1"}},
+                                           LevelCase{'0', {{"s01.Dt0", '0'}}, {"s01.Dt0"}}));
 
 struct ProblemCase {
     const char* name;
@@ -157,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"folder without cells",
                     {"docs"},
                     "level2",
-                    "No file with the extension DT1 found",
+                    "No file with the extension DT0, DT1 or DT2 found",
                     "0 converted, 1 failed"},
         ProblemCase{"two inputs for one output",
                     {"e010/n45.dt1", "e010/n45.dt1"},
@@ -176,8 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(BatchUsage, ErrorsExitTwoWithTheUsage) {
-    for (const char* arguments : {"-o", "-o out", "-j 0 -o out a.dt1", "-j two -o out a.dt1", "-j 2 a.dt1 b.dt2",
-                                  "-q a.dt1 b.dt2", "-o a -o b c.dt1", "-o out --frobnicate a.dt1"}) {
+    for (const char* arguments :
+         {"-o", "-o out", "-j 0 -o out a.dt1", "-j two -o out a.dt1", "-j 2 a.dt1 b.dt2", "-o a -o b c.dt1",
+          "-o out --frobnicate a.dt1", "--level 3 -o out a.dt1", "--level=x -o out a.dt1", "-o out a.dt1 --level",
+          "--level 1 a.dt1 b.dt1", "--progress-lines a.dt1 b.dt2", "--skip-existing a.dt1 b.dt2",
+          "--force --skip-existing -o out a.dt1"}) {
         const auto result = runConverter(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
         EXPECT_NE(result.output.find("Usage: harlune-convert"), std::string::npos) << arguments;
@@ -188,36 +258,63 @@ TEST(BatchUsage, HelpShowsBothFormsWithExamples) {
     const auto help = runConverter("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* text :
-         {"harlune-convert INPUT OUTPUT [--force]", "harlune-convert -o OUTDIR [-j N] [--force] [--sync] [-q] INPUT...",
-          "harlune-convert e010/n45.dt1 n45.dt2", "harlune-convert -o level2 dted"}) {
+         {"harlune-convert [--force] [--accept-damaged] [--sync] [-q] INPUT OUTPUT",
+          "harlune-convert -o OUTDIR [--level N] [-j N] [--force | --skip-existing]",
+          "harlune-convert e010/n45.dt1 n45.dt2", "harlune-convert -o level2 dted",
+          "harlune-convert -o level1 --level 1 .", "harlune-convert -o level2 --skip-existing dted"}) {
         EXPECT_NE(help.output.find(text), std::string::npos) << text;
     }
 }
 
 struct ProgressCase {
     bool terminal;
+    int columns;  // of the terminal; 0 leaves it as `script` makes it
     const char* options;
-    bool shown;
+    const char* lastDrawn;  // the progress line at the end, times as M:SS; empty when there is none
 };
 
 void PrintTo(const ProgressCase& c, std::ostream* os) {
-    *os << (c.terminal ? "terminal" : "pipe") << " '" << c.options << "'";
+    *os << (c.terminal ? "terminal" : "pipe") << " of " << c.columns << " columns '" << c.options << "'";
+}
+
+// What was drawn between carriage returns, without the erase-to-end codes,
+// with every time shown as M:SS.
+std::vector<std::string> drawnLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::size_t start = output.find('\r');
+    while (start != std::string::npos) {
+        const std::size_t end = output.find_first_of("\r\n", start + 1);
+        std::string line = output.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        if (const auto erase = line.find("\033[K"); erase != std::string::npos) line.erase(erase);
+        if (!line.empty()) lines.push_back(std::regex_replace(line, std::regex("[0-9]+:[0-9][0-9]"), "M:SS"));
+        start = output.find('\r', start + 1);
+    }
+    return lines;
 }
 
 class ProgressLine : public CellTree, public ::testing::WithParamInterface<ProgressCase> {};
 
-TEST_P(ProgressLine, IsShownOnlyOnATerminalWithoutQ) {
+TEST_P(ProgressLine, IsShownOnlyOnATerminalWithoutQAndFitsItsWidth) {
     const ProgressCase& c = GetParam();
-    const std::string command =
+    std::string command =
         std::string(HARLUNE_CONVERT) + " " + c.options + " -o " + quoted(out.path()) + " " + quoted(in("e010"));
-    const auto result = runCommand(c.terminal ? "script -qec " + quoted(command) + " /dev/null" : command);
+    if (c.columns > 0) command = "stty cols " + std::to_string(c.columns) + "; " + command;
+    const auto result =
+        runCommand(c.terminal ? "script -qec " + testing_support::quoted(command) + " /dev/null" : command);
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(result.output.find("2/2 cells, 0 failed") != std::string::npos, c.shown) << result.output;
+    const auto drawn = drawnLines(result.output);
+    EXPECT_EQ(drawn.empty() ? "" : drawn.back(), c.lastDrawn) << result.output;
+    if (c.columns > 0) {
+        for (const auto& line : drawn) EXPECT_LT(line.size(), static_cast<std::size_t>(c.columns)) << line;
+    }
     EXPECT_NE(result.output.find("2 converted, 0 failed"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Batch, ProgressLine,
-                         ::testing::Values(ProgressCase{true, "", true}, ProgressCase{true, "-q", false},
-                                           ProgressCase{false, "", false}));
+                         ::testing::Values(ProgressCase{true, 0, "", "2/2 cells, 0 failed, M:SS elapsed, M:SS left"},
+                                           ProgressCase{true, 32, "", "2/2 cells, 0 failed, M:SS left"},
+                                           ProgressCase{true, 12, "", "2/2"}, ProgressCase{true, 0, "-q", ""},
+                                           ProgressCase{true, 0, "--progress-lines", ""},
+                                           ProgressCase{false, 0, "", ""}));
 
 }  // namespace

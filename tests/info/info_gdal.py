@@ -208,7 +208,7 @@ def check_pictures_and_failures(info, folder, sound_path):
         png = gdal.Open(r["picture"])
         check(png.RasterXSize >= r["longitude_lines"], "%s: picture width %d" % (path, png.RasterXSize))
         check(png.RasterYSize == r["latitude_points"] + LEGEND_HEIGHT, "%s: picture height" % path)
-    check(os.path.exists(os.path.join(pictures, "level1", "cell2.dt1.png")), "pictures keep the folder's layout")
+    check(os.path.exists(os.path.join(pictures, "cells", "level1", "cell2.dt1.png")), "pictures keep the folder's layout")
     twin = os.path.join(folder, "twin", os.path.basename(sound_path))
     os.makedirs(os.path.dirname(twin))
     shutil.copy(sound_path, twin)
