@@ -3,6 +3,7 @@
 #include <iostream>
 #include <map>
 
+#include "bulk_allocator.h"
 #include "cell_search.h"
 #include "cell_summary.h"
 #include "dtedFunctions.h"
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
         return kExitSuccess;
     }
 
+    // The reader's data area is faulted in as it fills; a page at a time,
+    // that was most of the time a summary took.
+    dted::adviseHugePages(cDATASET, sizeof cDATASET);
     const CellSearch found = listCells(command.inputs);
     if (!command.png.empty() && found.cells.size() > 1)
         return usageError("--png draws one cell; use --png-dir for more");

@@ -5,6 +5,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -14,6 +15,14 @@ namespace dted {
 // Large blocks come in huge pages where the kernel grants them; new
 // elements are left uninitialised (default-initialised) rather than zeroed.
 constexpr std::size_t kHugePageSize = std::size_t{1} << 21;
+
+// Asks for huge pages over the whole 2 MiB pages inside [start, start + length);
+// a hint: where refused, 4 KiB pages serve.
+inline void adviseHugePages(void* start, std::size_t length) {
+    const auto first = (reinterpret_cast<std::uintptr_t>(start) + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    const auto end = (reinterpret_cast<std::uintptr_t>(start) + length) / kHugePageSize * kHugePageSize;
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 template <class T>
 struct BulkAllocator {
@@ -28,7 +37,7 @@ struct BulkAllocator {
         if (bytes < kHugePageSize) return static_cast<T*>(checked(std::malloc(bytes ? bytes : 1)));
         const std::size_t rounded = (bytes + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
         void* block = checked(std::aligned_alloc(kHugePageSize, rounded));
-        ::madvise(block, rounded, MADV_HUGEPAGE);  // a hint: where refused, 4 KiB pages serve
+        adviseHugePages(block, rounded);
         return static_cast<T*>(block);
     }
     void deallocate(T* p, std::size_t) { std::free(p); }
