@@ -39,10 +39,10 @@ def terrain(lines, points):
     return h
 
 
-def write_cell(path, level, zone):
-    """A standard cell of `level` in `zone`, terrain as above."""
-    lat, lon, _ = ZONES[zone]
-    lines, points = cell_size(level, zone)
+def write_heights(path, lat, lon, heights):
+    """A cell whose south-west corner is (lat, lon), of `heights` (rows north
+    to south, columns west to east; its size gives the level and zone)."""
+    points, lines = heights.shape
     dx, dy = 1.0 / (lines - 1), 1.0 / (points - 1)
     mem = gdal.GetDriverByName("MEM").Create("", lines, points, 1, gdal.GDT_Int16)
     mem.SetGeoTransform((lon - dx / 2, dx, 0, lat + 1 + dy / 2, 0, -dy))
@@ -51,5 +51,11 @@ def write_cell(path, level, zone):
     mem.SetProjection(srs.ExportToWkt())
     band = mem.GetRasterBand(1)
     band.SetNoDataValue(VOID)
-    band.WriteArray(terrain(lines, points))
+    band.WriteArray(heights)
     gdal.GetDriverByName("DTED").CreateCopy(path, mem)
+
+
+def write_cell(path, level, zone):
+    """A standard cell of `level` in `zone`, terrain as above."""
+    lat, lon, _ = ZONES[zone]
+    write_heights(path, lat, lon, terrain(*cell_size(level, zone)))

@@ -14,11 +14,12 @@ import subprocess
 import sys
 import tempfile
 
-import numpy as np
-from osgeo import gdal, osr
+from osgeo import gdal
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "conformance"))
+from gdal_cells import VOID, terrain, write_heights  # noqa: E402
 
 gdal.UseExceptions()
-VOID = -32767
 LEGEND_HEIGHT = 26
 
 # (level, south-west latitude, longitude, longitude lines, zone): every level,
@@ -57,30 +58,6 @@ DATA_START = 3428
 def check(condition, what):
     if not condition:
         raise AssertionError(what)
-
-
-def terrain(lines, points, seed):
-    """Rows north to south: hills, ground below sea level and void patches."""
-    rng = np.random.default_rng(seed)
-    y, x = np.mgrid[0:points, 0:lines]
-    h = 300 + 900 * np.sin(x / max(lines, 2) * 6) * np.cos(y / points * 5) + rng.integers(-40, 40, (points, lines))
-    h = np.round(h).astype(np.int16)
-    h[points // 3:points // 3 + points // 10, lines // 4:lines // 4 + max(1, lines // 10)] = VOID
-    return h
-
-
-def write_cell(path, level, lat, lon, lines, seed):
-    points = POINTS[level]
-    dx, dy = 1.0 / (lines - 1), 1.0 / (points - 1)
-    mem = gdal.GetDriverByName("MEM").Create("", lines, points, 1, gdal.GDT_Int16)
-    mem.SetGeoTransform((lon - dx / 2, dx, 0, lat + 1 + dy / 2, 0, -dy))
-    srs = osr.SpatialReference()
-    srs.ImportFromEPSG(4326)
-    mem.SetProjection(srs.ExportToWkt())
-    band = mem.GetRasterBand(1)
-    band.SetNoDataValue(VOID)
-    band.WriteArray(terrain(lines, points, seed))
-    gdal.GetDriverByName("DTED").CreateCopy(path, mem)
 
 
 def run_info(info, *args):
@@ -138,7 +115,7 @@ def check_generated_cells(info, folder):
         name = "cell%d.%s" % (i, ("DT%d" if i % 2 else "dt%d") % level)
         path = os.path.join(folder, "cells", "level%d" % level, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        write_cell(path, level, lat, lon, lines, i)
+        write_heights(path, lat, lon, terrain(lines, POINTS[level]))
         paths.append((path, level, zone))
     run, found = reports(info, os.path.join(folder, "cells"))
     check(run.returncode == 0, "exit %d: %s" % (run.returncode, run.stderr))
@@ -173,8 +150,11 @@ def check_damaged_cell(info, folder, sound_path):
     damaged = os.path.join(folder, "damaged.dt1")
     shutil.copy(sound_path, damaged)
     with open(damaged, "r+b") as f:
-        f.seek(DATA_START + 5 * record_length(1201) + 8 + 100)  # a post of record 5
-        f.write(b"\x01\x02")
+        at = DATA_START + 5 * record_length(1201) + 8 + 100  # a post of record 5
+        f.seek(at)
+        byte = f.read(1)[0]
+        f.seek(at)
+        f.write(bytes([byte ^ 0x04]))
     run, found = reports(info, damaged)
     r = found[damaged]
     check(run.returncode == 1, "damaged cell: exit %d" % run.returncode)
