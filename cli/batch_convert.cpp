@@ -1,45 +1,52 @@
 #include "batch_convert.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <unistd.h>
 
 #include "batch_workers.h"
 #include "cell_search.h"
 #include "exit_codes.h"
 #include "progress.h"
+#include "progress_lines.h"
 #include "stop_signals.h"
 
 namespace {
 
-// "path: message", then each further line indented unless it only repeats
-// the path.
+// "path: message", then each further line indented.
 void printFailure(const BatchFailure& failure) {
-    std::istringstream lines(failure.text);
+    std::cerr << failure.path << ": " << failure.message() << '\n';
+    std::istringstream lines(failure.detail());
     std::string line;
-    std::getline(lines, line);
-    std::cerr << failure.path << ": " << line << '\n';
-    while (std::getline(lines, line)) {
-        if (line != failure.path) std::cerr << "    " << line << '\n';
-    }
+    while (std::getline(lines, line)) std::cerr << "    " << line << '\n';
 }
 
 }  // namespace
 
 int convertBatch(const CommandLine& command) {
-    const CellSearch search = findCells(command.paths, command.outputFolder);
+    const CellSearch search = findCells(command.paths, command.outputFolder, command.level);
+    const ProgressLines lines(command.progressLines);
+    lines.total(search.cells.size() + search.failures.size());
+    for (const auto& failure : search.failures) lines.failed(failure);
+
     std::vector<std::optional<CellReport>> reports(search.cells.size());
     std::size_t done = 0;
     std::size_t failed = search.failures.size();
-    Progress progress(search.cells.size(), !command.quiet && ::isatty(STDERR_FILENO));
+    Progress progress(search.cells.size(), !command.quiet && !command.progressLines && ::isatty(STDERR_FILENO));
 
     WorkerEvents events;
     events.finished = [&](std::size_t cell, const CellReport& report) {
         reports[cell] = report;
         ++done;
-        if (!report.written) ++failed;
+        if (report.written) {
+            lines.converted(search.cells[cell].output);
+        } else {
+            ++failed;
+            lines.failed({search.cells[cell].input, report.text});
+        }
         progress.update(done, failed);
     };
     events.waiting = [&] { progress.refresh(); };

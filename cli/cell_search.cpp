@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "convert_command.h"
 #include "result.h"
@@ -11,22 +12,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The Convert run's own name test, on a name that has an extension at all.
-bool hasLevel1Extension(const fs::path& name) {
+// The Convert run's own name test, on a name that has an extension at all,
+// for the levels a batch takes.
+bool hasCellExtension(const fs::path& name) {
     const std::string text = name.string();
-    return name.has_extension() && dted::passesExtensionTest(text) && dted::levelOf(text) == '1';
+    const char level = dted::levelOf(text);
+    return name.has_extension() && dted::passesExtensionTest(text) && level >= '0' && level <= '2';
 }
 
 // The output keeps the name as it was but for its last character, the level.
-std::string level2Name(const fs::path& relative) {
+std::string renamedToLevel(const fs::path& relative, int level) {
     std::string name = relative.string();
-    if (!name.empty()) name.back() = '2';
+    if (!name.empty()) name.back() = static_cast<char>('0' + level);
     return name;
 }
 
 class Search {
 public:
-    explicit Search(const std::string& outputFolder) : outputFolder_(outputFolder) {}
+    Search(const std::string& outputFolder, int level) : outputFolder_(outputFolder), level_(level) {}
 
     void addInput(const std::string& input) {
         std::error_code error;
@@ -38,7 +41,7 @@ public:
         const std::size_t failuresBefore = found_.failures.size();
         searchFolder(input, fs::path());
         if (found_.cells.size() == cellsBefore && found_.failures.size() == failuresBefore) {
-            found_.failures.push_back({input, "No file with the extension DT1 found"});
+            found_.failures.push_back({input, "No file with the extension DT0, DT1 or DT2 found"});
         }
     }
 
@@ -64,7 +67,7 @@ private:
             // make the search endless.
             if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
                 searchFolder(entry.path(), relative / name);
-            } else if (hasLevel1Extension(name) && entry.is_regular_file(ignored)) {
+            } else if (hasCellExtension(name) && entry.is_regular_file(ignored)) {
                 addCell(entry.path().string(), relative / name);
             }
         }
@@ -73,7 +76,8 @@ private:
     // Two inputs that would write the same output must not race for it; the
     // first one given keeps it.
     void addCell(const std::string& input, const fs::path& relative) {
-        const std::string output = (fs::path(outputFolder_) / level2Name(relative)).lexically_normal().string();
+        const std::string output =
+            (fs::path(outputFolder_) / renamedToLevel(relative, level_)).lexically_normal().string();
         const auto [claim, fresh] = outputsClaimed_.emplace(output, input);
         if (!fresh) {
             found_.failures.push_back(
@@ -84,14 +88,28 @@ private:
     }
 
     std::string outputFolder_;
+    int level_;
     CellSearch found_;
     std::map<std::string, std::string> outputsClaimed_;
 };
 
 }  // namespace
 
-CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder) {
-    Search search(outputFolder);
+std::string BatchFailure::message() const { return text.substr(0, text.find('\n')); }
+
+std::string BatchFailure::detail() const {
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    std::string further;
+    while (std::getline(lines, line)) {
+        if (line != path) further += (further.empty() ? "" : "\n") + line;
+    }
+    return further;
+}
+
+CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder, int level) {
+    Search search(outputFolder, level);
     for (const auto& input : inputs) search.addInput(input);
     return search.take();
 }

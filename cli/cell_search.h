@@ -1,5 +1,5 @@
 // Turns the batch's INPUTs into the list of cells to convert, each with the
-// path its Level 2 cell goes to.
+// path its output cell goes to.
 #pragma once
 
 #include <string>
@@ -14,14 +14,27 @@ struct CellJob {
 struct BatchFailure {
     std::string path;
     std::string text;  // the message, then any further lines
+
+    // The first line.
+    std::string message() const;
+    // The further lines but any that only repeat the path, joined by newlines.
+    std::string detail() const;
+};
+
+// Something the user should know that is no failure.
+struct SearchNote {
+    std::string path;
+    std::string text;
 };
 
 struct CellSearch {
     std::vector<CellJob> cells;          // in the order given, each folder's cells by name
     std::vector<BatchFailure> failures;  // folders that could not be read or held no cell, clashing outputs
+    std::vector<SearchNote> notes;       // linked folders met and not followed
 };
 
 // A file INPUT is taken as a cell whatever its name (the Convert command then
 // judges it); a folder INPUT is searched, subfolders included, for files whose
-// extension reads DT1 in any case.
-CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder);
+// extension reads DT0, DT1 or DT2 in any case. Each output is named as its
+// input but for the last character, which becomes `level`.
+CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder, int level);

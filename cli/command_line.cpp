@@ -5,8 +5,9 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: harlune-convert INPUT OUTPUT [--force]\n"
-    "       harlune-convert -o OUTDIR [-j N] [--force] [-q] INPUT...\n"
+    "Usage: harlune-convert [--force] [-q] INPUT OUTPUT\n"
+    "       harlune-convert -o OUTDIR [--level N] [-j N] [--force] [-q] [--progress-lines] INPUT...\n"
+    "       harlune-convert --help | --version\n"
     "\n"
     "The first form reads the DTED cell INPUT and writes it to OUTPUT.\n"
     "Both names must end in an extension of the form .DT<level> (any case,\n"
@@ -18,41 +19,52 @@ const char* const kUsage =
     "\n"
     "The second form converts many cells into OUTDIR. Each INPUT is a cell file\n"
     "or a folder; folders are searched, subfolders included, for files whose\n"
-    "extension reads DT1 in any case. A cell keeps its path relative to the\n"
-    "folder it was found in (a file named directly goes to OUTDIR/its name),\n"
-    "with the last character of its name changed to '2'. Folders are created\n"
-    "as needed. On a terminal a progress line is shown; at the end each failure\n"
-    "is listed and a summary line says how many cells were converted and how\n"
-    "many failed. Ctrl+C stops the batch and leaves no half-written file.\n"
+    "extension reads DT0, DT1 or DT2 in any case. A cell keeps its path relative\n"
+    "to the folder it was found in (a file named directly goes to OUTDIR/its\n"
+    "name), with the last character of its name changed to the level N (default\n"
+    "2); cells already at level N are copied. Folders are created as needed. On\n"
+    "a terminal a progress line is shown; at the end each failure is listed and\n"
+    "a summary line says how many cells were converted and how many failed.\n"
+    "Ctrl+C stops the batch and leaves no half-written file.\n"
     "\n"
     "Options:\n"
-    "  -o OUTDIR   write the batch's cells under OUTDIR\n"
-    "  -j N        convert up to N cells at once (default: one per core)\n"
-    "  -q          no progress line\n"
-    "  --force     replace outputs that exist (otherwise they are left alone)\n"
-    "  -h, --help  show this help\n"
+    "  -o OUTDIR         write the batch's cells under OUTDIR\n"
+    "  --level N         the level of the batch's outputs: 0, 1 or 2 (default 2)\n"
+    "  -j N              convert up to N cells at once (default: one per core)\n"
+    "  -q                no progress line\n"
+    "  --force           replace outputs that exist (otherwise they are left alone)\n"
+    "  --progress-lines  the batch's progress on stdout, one tab-separated line\n"
+    "                    per event, for a program to read:\n"
+    "                      total N, converted OUTPUT, skipped OUTPUT,\n"
+    "                      failed PATH MESSAGE DETAIL, note PATH TEXT\n"
+    "                    (no progress line on the terminal then)\n"
+    "  -h, --help        show this help\n"
+    "  --version         show the version\n"
     "\n"
     "Exit status: 0 all written, 1 any failed, 2 usage error.\n"
     "\n"
     "Examples:\n"
     "  harlune-convert e010/n45.dt1 n45.dt2\n"
     "  harlune-convert -o level2 dted            dted/e010/n45.dt1 -> level2/e010/n45.dt2\n"
+    "  harlune-convert -o level1 --level 1 dted  dted/e010/n45.dt2 -> level1/e010/n45.dt1\n"
     "  harlune-convert -o level2 -j 4 --force N46.DT1 dted/e011\n";
 
 constexpr long kMostJobs = 1024;
 
-bool readJobs(const std::string& text, int& jobs) {
+bool readNumber(const std::string& text, long least, long most, int& number) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 1 || value > kMostJobs) return false;
-    jobs = static_cast<int>(value);
+    if (text.empty() || *end != '\0' || value < least || value > most) return false;
+    number = static_cast<int>(value);
     return true;
 }
 
-// The value of an option given as "-j 4" or "-j4"; false when there is none.
-bool optionValue(const std::string& arg, int argc, const char* const* argv, int& i, std::string& value) {
-    if (arg.size() > 2) {
-        value = arg.substr(2);
+// The value of an option given as "-j 4" or "-j4" (`name` "-j"), or as
+// "--level 1" or "--level=1" (`name` "--level"); false when there is none.
+bool optionValue(const std::string& arg, const std::string& name, int argc, const char* const* argv, int& i,
+                 std::string& value) {
+    if (arg.size() > name.size()) {
+        value = arg.substr(name.size() + (name.size() > 2 ? 1 : 0));
         return true;
     }
     if (i + 1 >= argc) return false;
@@ -60,12 +72,17 @@ bool optionValue(const std::string& arg, int argc, const char* const* argv, int&
     return true;
 }
 
-std::string checkForm(CommandLine& command, bool batchOptionSeen) {
+bool isOption(const std::string& arg, const std::string& name) {
+    if (name.size() == 2) return arg.rfind(name, 0) == 0;
+    return arg == name || arg.rfind(name + "=", 0) == 0;
+}
+
+std::string checkForm(CommandLine& command, const std::string& batchOptionSeen) {
     if (!command.outputFolder.empty()) {
         command.form = CommandForm::Batch;
         return command.paths.empty() ? "expected at least one INPUT after -o OUTDIR" : "";
     }
-    if (batchOptionSeen) return "-j and -q go with -o OUTDIR";
+    if (!batchOptionSeen.empty()) return batchOptionSeen + " goes with -o OUTDIR";
     return command.paths.size() == 2 ? "" : "expected INPUT and OUTPUT";
 }
 
@@ -75,25 +92,38 @@ const char* usageText() { return kUsage; }
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine command;
-    bool batchOptionSeen = false;
+    std::string batchOptionSeen;  // the first option that only a batch takes
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string value;
         if (arg == "-h" || arg == "--help") {
             command.form = CommandForm::Help;
             return command;
+        } else if (arg == "--version") {
+            command.form = CommandForm::Version;
+            return command;
         } else if (arg == "--force") {
             command.force = true;
         } else if (arg == "-q") {
-            command.quiet = batchOptionSeen = true;
-        } else if (arg.rfind("-o", 0) == 0) {
-            if (!optionValue(arg, argc, argv, i, value) || value.empty()) command.usageError = "-o needs a folder";
-            else if (!command.outputFolder.empty()) command.usageError = "-o given twice";
+            command.quiet = true;
+        } else if (arg == "--progress-lines") {
+            command.progressLines = true;
+            if (batchOptionSeen.empty()) batchOptionSeen = arg;
+        } else if (isOption(arg, "-o")) {
+            if (!optionValue(arg, "-o", argc, argv, i, value) || value.empty())
+                command.usageError = "-o needs a folder";
+            else if (!command.outputFolder.empty())
+                command.usageError = "-o given twice";
             command.outputFolder = value;
-        } else if (arg.rfind("-j", 0) == 0) {
-            batchOptionSeen = true;
-            if (!optionValue(arg, argc, argv, i, value) || !readJobs(value, command.jobs)) {
+        } else if (isOption(arg, "-j")) {
+            if (batchOptionSeen.empty()) batchOptionSeen = "-j";
+            if (!optionValue(arg, "-j", argc, argv, i, value) || !readNumber(value, 1, kMostJobs, command.jobs)) {
                 command.usageError = "-j needs a number of cells from 1 to " + std::to_string(kMostJobs);
+            }
+        } else if (isOption(arg, "--level")) {
+            if (batchOptionSeen.empty()) batchOptionSeen = "--level";
+            if (!optionValue(arg, "--level", argc, argv, i, value) || !readNumber(value, 0, 2, command.level)) {
+                command.usageError = "--level needs a level: 0, 1 or 2";
             }
         } else if (arg == "--") {
             for (++i; i < argc; ++i) command.paths.emplace_back(argv[i]);

@@ -4,16 +4,18 @@
 #include <string>
 #include <vector>
 
-enum class CommandForm { Help, Single, Batch };
+enum class CommandForm { Help, Version, Single, Batch };
 
 struct CommandLine {
     CommandForm form = CommandForm::Single;
     std::vector<std::string> paths;  // INPUT and OUTPUT, or the batch's INPUTs
     std::string outputFolder;        // -o, the batch's OUTDIR
     int jobs = 0;                    // -j; 0 means one per core
+    int level = 2;                   // --level, the batch's output level
     bool force = false;
     bool quiet = false;
-    std::string usageError;  // why the arguments make no sense; empty when they do
+    bool progressLines = false;  // the batch's progress as tab-separated lines on stdout
+    std::string usageError;      // why the arguments make no sense; empty when they do
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);

@@ -17,10 +17,13 @@ int main(int argc, char** argv) {
         case CommandForm::Help:
             std::cout << usageText();
             return kExitSuccess;
+        case CommandForm::Version:
+            std::cout << "harlune-convert " HARLUNE_VERSION "\n";
+            return kExitSuccess;
         case CommandForm::Batch:
             return convertBatch(command);
         case CommandForm::Single:
             break;
     }
-    return convertOneCell(command.paths[0], command.paths[1], command.force);
+    return convertOneCell(command.paths[0], command.paths[1], command.force, command.quiet);
 }

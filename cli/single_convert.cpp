@@ -18,8 +18,8 @@ CellReport convertCell(const std::string& input, const std::string& output, bool
     return {false, outcome.result.text()};
 }
 
-int convertOneCell(const std::string& input, const std::string& output, bool force) {
+int convertOneCell(const std::string& input, const std::string& output, bool force, bool quiet) {
     const CellReport report = convertCell(input, output, force);
-    std::cerr << report.text << '\n';
+    if (!report.written || !quiet) std::cerr << report.text << '\n';
     return report.written ? kExitSuccess : kExitFailure;
 }

@@ -12,6 +12,7 @@ struct CellReport {
 // `force` is set.
 CellReport convertCell(const std::string& input, const std::string& output, bool force);
 
-// Converts or copies one cell, reports the outcome on stderr and gives the
-// exit status: 0 written, 1 failed or not replaced.
-int convertOneCell(const std::string& input, const std::string& output, bool force);
+// Converts or copies one cell, reports the outcome on stderr (a success only
+// when not `quiet`) and gives the exit status: 0 written, 1 failed or not
+// replaced.
+int convertOneCell(const std::string& input, const std::string& output, bool force, bool quiet);

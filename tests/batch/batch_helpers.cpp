@@ -8,10 +8,11 @@ CommandResult runConverter(const std::string& arguments) {
     return runCommand(std::string(HARLUNE_CONVERT) + " " + arguments);
 }
 
-Bytes convertedAlone(const std::string& input) {
+Bytes convertedAlone(const std::string& input, char level) {
     TempDir scratch;
-    dted::runConvertCommand(input, scratch / "alone.dt2", [](const std::string&) { return true; });
-    return readFile(scratch / "alone.dt2");
+    const std::string output = scratch / (std::string("alone.dt") + level);
+    dted::runConvertCommand(input, output, [](const std::string&) { return true; });
+    return readFile(output);
 }
 
 }  // namespace testing_support

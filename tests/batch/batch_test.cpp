@@ -39,7 +39,8 @@ std::vector<std::string> namesOf(const std::map<std::string, Bytes>& files) {
 }
 
 // A collection as users keep one, folders of longitude holding a cell per
-// latitude, with things beside the cells that are not Level 1 cells.
+// latitude, with things beside the cells that are not cells or not what their
+// names say.
 class CellTree : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,7 +48,7 @@ protected:
         writeSyntheticCell(in("e010/n45.dt1"), smallCell(45));
         writeSyntheticCell(in("e010/N46.DT1"), smallCell(46));
         writeSyntheticCell(in("e011/deep/n47.Dt1"), smallCell(47));
-        writeSyntheticCell(in("e010/n45.dt2"), smallCell(45, '2', 3601));
+        writeSyntheticCell(in("e012/n50.DT2"), smallCell(50, '2', 3601));
         writeSyntheticCell(in("e012/n48.dt1"), smallCell(48, '2', 3601));
         Bytes cut = syntheticCellBytes(smallCell(49));
         cut.resize(cut.size() - 100);
@@ -72,21 +73,22 @@ protected:
     TempDir out;
 };
 
-TEST_F(CellTree, ConvertsEveryLevel1CellToItsRelativePathAndReportsEachFailure) {
+TEST_F(CellTree, ConvertsEveryCellToItsRelativePathAndReportsEachFailure) {
     const auto result = runConverter("-o " + quoted(out.path()) + " " + quoted(tree.path()));
     EXPECT_EQ(result.exitCode, 1);
     expectOutputs({{"e010/N46.DT2", in("e010/N46.DT1")},
                    {"e010/n45.dt2", in("e010/n45.dt1")},
-                   {"e011/deep/n47.Dt2", in("e011/deep/n47.Dt1")}});
+                   {"e011/deep/n47.Dt2", in("e011/deep/n47.Dt1")},
+                   {"e012/n50.DT2", in("e012/n50.DT2")}});
     EXPECT_EQ(result.output, in("e012/n48.dt1") + ": Input file is not a Level 1 cell!\n" +  //
-                                 in("e012/n49.dt1") + ": Input file is too short!\n" +        //
-                                 in("notes.dt1") + ": Input file is not a DTED cell!\n" +     //
-                                 "3 converted, 3 failed\n");
+                                 in("e012/n49.dt1") + ": Input file is too short!\n" +       //
+                                 in("notes.dt1") + ": Input file is not a DTED cell!\n" +    //
+                                 "4 converted, 3 failed\n");
 }
 
 TEST_F(CellTree, FilesNamedDirectlyGoToOutdirUnderTheirOwnName) {
-    const auto result = runConverter("-o " + quoted(out.path()) + " " + quoted(in("e010/N46.DT1")) + " " +
-                                     quoted(in("e011")));
+    const auto result =
+        runConverter("-o " + quoted(out.path()) + " " + quoted(in("e010/N46.DT1")) + " " + quoted(in("e011")));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output, "2 converted, 0 failed\n");
     expectOutputs({{"N46.DT2", in("e010/N46.DT1")}, {"deep/n47.Dt2", in("e011/deep/n47.Dt1")}});
@@ -121,10 +123,83 @@ TEST_F(CellTree, OneWorkerAndTwoGiveTheSameCellsAndTheSameReport) {
     EXPECT_EQ(one.output, two.output);
     const auto first = filesUnder(alone.path());
     const auto second = filesUnder(paired.path());
-    EXPECT_EQ(first.size(), 11u);
+    EXPECT_EQ(first.size(), 12u);
     EXPECT_EQ(namesOf(first), namesOf(second));
     EXPECT_TRUE(first == second);
 }
+
+// Runs the batch with stdout and stderr apart.
+struct SplitOutput {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+SplitOutput runConverterApart(const std::string& arguments) {
+    TempDir scratch;
+    const auto result =
+        runCommand("(" + std::string(HARLUNE_CONVERT) + " " + arguments + " 2>" + quoted(scratch / "stderr") + ")");
+    const Bytes err = readFile(scratch / "stderr");
+    return {result.exitCode, result.output, std::string(err.begin(), err.end())};
+}
+
+TEST_F(CellTree, ProgressLinesTellEveryEventOnStdoutWithTheSummaryOnStderr) {
+    writeSyntheticCell(in("e011/tab\tname.dt1"), smallCell(44));
+    fs::create_directories(out / "e010");
+    writeFile(out / "e010/N46.DT2", {'o', 'l', 'd'});
+    const auto result = runConverterApart("-j 1 --progress-lines -o " + quoted(out.path()) + " " + quoted(tree.path()) +
+                                          " " + quoted(in("docs")));
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string escapedTab = "tab\\tname";
+    EXPECT_EQ(result.out,
+              "total\t9\n"
+              "failed\t" +
+                  in("docs") + "\tNo file with the extension DT0, DT1 or DT2 found\t\n" + "failed\t" +
+                  in("e010/N46.DT1") + "\tOutput file exists; use --force to replace it\t" + (out / "e010/N46.DT2") +
+                  "\n" + "converted\t" + (out / "e010/n45.dt2") + "\n" + "converted\t" + (out / "e011/deep/n47.Dt2") +
+                  "\n" + "converted\t" + (out / "e011/" + escapedTab + ".dt2") + "\n" + "failed\t" +
+                  in("e012/n48.dt1") + "\tInput file is not a Level 1 cell!\t\n" + "failed\t" + in("e012/n49.dt1") +
+                  "\tInput file is too short!\t\n" + "converted\t" + (out / "e012/n50.DT2") + "\n" + "failed\t" +
+                  in("notes.dt1") + "\tInput file is not a DTED cell!\t\n");
+    EXPECT_NE(result.err.find("\n4 converted, 5 failed\n"), std::string::npos) << result.err;
+}
+
+struct LevelCase {
+    char level;
+    std::vector<std::pair<std::string, char>> cells;  // name and the level of its counts
+    std::vector<std::string> outputs;                 // in name order
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "--level " << c.level; }
+
+class BatchLevels : public ::testing::TestWithParam<LevelCase> {};
+
+// Cells already at the level asked for are copied byte for byte, the others
+// converted as a single run would.
+TEST_P(BatchLevels, FindEveryLevelInAnyCaseAndNameOutputsByTheLevelAsked) {
+    const LevelCase& c = GetParam();
+    TempDir tree;
+    TempDir out;
+    const int pointsOf[] = {121, 1201, 3601};
+    for (const auto& [name, level] : c.cells)
+        writeSyntheticCell(tree / name, smallCell(45, level, pointsOf[level - '0']));
+    const auto result =
+        runConverter(std::string("--level ") + c.level + " -o " + quoted(out.path()) + " " + quoted(tree.path()));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const auto files = filesUnder(out.path());
+    ASSERT_EQ(namesOf(files), c.outputs);
+    for (const auto& [name, level] : c.cells) {
+        std::string output = name;
+        output.back() = c.level;
+        const Bytes expected = level == c.level ? readFile(tree / name) : convertedAlone(tree / name, c.level);
+        EXPECT_TRUE(files.at(output) == expected) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, BatchLevels,
+                         ::testing::Values(LevelCase{'2', {{"n45.dt1", '1'}, {"N46.DT2", '2'}}, {"N46.DT2", "n45.dt2"}},
+                                           LevelCase{'1', {{"n45.dT1", '1'}}, {"n45.dT1"}},
+                                           LevelCase{'0', {{"s01.Dt0", '0'}}, {"s01.Dt0"}}));
 
 struct ProblemCase {
     const char* name;
@@ -153,11 +228,20 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, BatchProblems,
     ::testing::Values(
         ProblemCase{"missing file", {"none.dt1"}, "level2", "Input file does not exist!", "0 converted, 1 failed"},
-        ProblemCase{"folder without cells", {"docs"}, "level2", "No file with the extension DT1 found",
+        ProblemCase{"folder without cells",
+                    {"docs"},
+                    "level2",
+                    "No file with the extension DT0, DT1 or DT2 found",
                     "0 converted, 1 failed"},
-        ProblemCase{"two inputs for one output", {"e010/n45.dt1", "e010/n45.dt1"}, "level2",
-                    "Another input is converted to the same output", "1 converted, 1 failed"},
-        ProblemCase{"output folder blocked by a file", {"e010/n45.dt1"}, "file/level2", "Folder could not be created",
+        ProblemCase{"two inputs for one output",
+                    {"e010/n45.dt1", "e010/n45.dt1"},
+                    "level2",
+                    "Another input is converted to the same output",
+                    "1 converted, 1 failed"},
+        ProblemCase{"output folder blocked by a file",
+                    {"e010/n45.dt1"},
+                    "file/level2",
+                    "Folder could not be created",
                     "0 converted, 1 failed"}),
     [](const auto& info) {
         std::string name = info.param.name;
@@ -167,8 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BatchUsage, ErrorsExitTwoWithTheUsage) {
     for (const char* arguments :
-         {"-o", "-o out", "-j 0 -o out a.dt1", "-j two -o out a.dt1", "-j 2 a.dt1 b.dt2", "-q a.dt1 b.dt2",
-          "-o a -o b c.dt1", "-o out --frobnicate a.dt1"}) {
+         {"-o", "-o out", "-j 0 -o out a.dt1", "-j two -o out a.dt1", "-j 2 a.dt1 b.dt2", "-o a -o b c.dt1",
+          "-o out --frobnicate a.dt1", "--level 3 -o out a.dt1", "--level=x -o out a.dt1", "-o out a.dt1 --level",
+          "--level 1 a.dt1 b.dt1", "--progress-lines a.dt1 b.dt2"}) {
         const auto result = runConverter(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
         EXPECT_NE(result.output.find("Usage: harlune-convert"), std::string::npos) << arguments;
@@ -178,9 +263,10 @@ TEST(BatchUsage, ErrorsExitTwoWithTheUsage) {
 TEST(BatchUsage, HelpShowsBothFormsWithExamples) {
     const auto help = runConverter("--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* text : {"harlune-convert INPUT OUTPUT [--force]",
-                             "harlune-convert -o OUTDIR [-j N] [--force] [-q] INPUT...",
-                             "harlune-convert e010/n45.dt1 n45.dt2", "harlune-convert -o level2 dted"}) {
+    for (const char* text : {"harlune-convert [--force] [-q] INPUT OUTPUT",
+                             "harlune-convert -o OUTDIR [--level N] [-j N] [--force] [-q] [--progress-lines] INPUT...",
+                             "harlune-convert e010/n45.dt1 n45.dt2", "harlune-convert -o level2 dted",
+                             "harlune-convert -o level1 --level 1 dted"}) {
         EXPECT_NE(help.output.find(text), std::string::npos) << text;
     }
 }
@@ -199,8 +285,8 @@ class ProgressLine : public CellTree, public ::testing::WithParamInterface<Progr
 
 TEST_P(ProgressLine, IsShownOnlyOnATerminalWithoutQ) {
     const ProgressCase& c = GetParam();
-    const std::string command = std::string(HARLUNE_CONVERT) + " " + c.options + " -o " + quoted(out.path()) + " " +
-                                quoted(in("e010"));
+    const std::string command =
+        std::string(HARLUNE_CONVERT) + " " + c.options + " -o " + quoted(out.path()) + " " + quoted(in("e010"));
     const auto result = runCommand(c.terminal ? "script -qec " + quoted(command) + " /dev/null" : command);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output.find("2/2 cells, 0 failed") != std::string::npos, c.shown) << result.output;
@@ -209,6 +295,7 @@ TEST_P(ProgressLine, IsShownOnlyOnATerminalWithoutQ) {
 
 INSTANTIATE_TEST_SUITE_P(Batch, ProgressLine,
                          ::testing::Values(ProgressCase{true, "", true}, ProgressCase{true, "-q", false},
+                                           ProgressCase{true, "--progress-lines", false},
                                            ProgressCase{false, "", false}));
 
 }  // namespace

@@ -7,7 +7,9 @@ namespace {
 
 using namespace testing_support;
 
-CommandResult convert(const std::string& arguments) { return runCommand(std::string(HARLUNE_CONVERT) + " " + arguments); }
+CommandResult convert(const std::string& arguments) {
+    return runCommand(std::string(HARLUNE_CONVERT) + " " + arguments);
+}
 
 dted::SyntheticCell smallLevel1() {
     dted::SyntheticCell cell;
@@ -40,6 +42,17 @@ TEST(CommandLine, ReplacesAnExistingOutputOnlyWithForce) {
     EXPECT_EQ(readFile(dir / "n45.dt2").size(), 3428u + 7u * 7214u);
 }
 
+TEST(CommandLine, QuietSaysNothingOnSuccessButStillNamesAFailure) {
+    TempDir dir;
+    writeSyntheticCell(dir / "n45.dt1", smallLevel1());
+    const auto written = convert("-q " + quoted(dir / "n45.dt1") + " " + quoted(dir / "n45.dt2"));
+    EXPECT_EQ(written.exitCode, 0);
+    EXPECT_EQ(written.output, "");
+    const auto refused = convert("-q " + quoted(dir / "n45.dt1") + " " + quoted(dir / "n45.dt2"));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.output, "Output file exists; use --force to replace it\n" + (dir / "n45.dt2") + "\n");
+}
+
 TEST(CommandLine, FailureNamesTheFileAndExitsOne) {
     TempDir dir;
     const auto result = convert(quoted(dir / "none.dt1") + " " + quoted(dir / "out.dt2"));
@@ -47,7 +60,7 @@ TEST(CommandLine, FailureNamesTheFileAndExitsOne) {
     EXPECT_EQ(result.output, "Input file does not exist!\n" + (dir / "none.dt1") + "\n");
 }
 
-TEST(CommandLine, UsageErrorsExitTwoAndHelpExplainsTheLevelRule) {
+TEST(CommandLine, UsageErrorsExitTwoHelpExplainsTheLevelRuleVersionSaysTheVersion) {
     for (const char* arguments : {"", "one.dt1", "a.dt1 b.dt2 c.dt2", "--frobnicate a.dt1 b.dt2"}) {
         const auto result = convert(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
@@ -56,6 +69,9 @@ TEST(CommandLine, UsageErrorsExitTwoAndHelpExplainsTheLevelRule) {
     const auto help = convert("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("INPUT level 1, OUTPUT level 2"), std::string::npos);
+    const auto version = convert("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "harlune-convert " HARLUNE_VERSION "\n");
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// The batch's progress for a program that watches it (the window): one
+// tab-separated line on stdout per event, flushed at once.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "cell_search.h"
+
+class ProgressLines {
+public:
+    // Writes nothing when `shown` is false.
+    explicit ProgressLines(bool shown) : shown_(shown) {}
+
+    // How many converted, skipped and failed lines will follow if the batch
+    // is not stopped.
+    void total(std::size_t count) const;
+    void converted(const std::string& output) const;
+    void skipped(const std::string& output) const;
+    void failed(const BatchFailure& failure) const;
+    void note(const SearchNote& note) const;
+
+private:
+    bool shown_;
+};
