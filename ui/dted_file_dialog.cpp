@@ -13,9 +13,13 @@ std::optional<wxString> chooseDtedFile(wxWindow* parent, const wxString& title, 
     wxFileDialog dialog(parent, title, startFolder(fieldPath), wxEmptyString, kDtedWildcard, style);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     wxString path = dialog.GetPath();
-    const int filter = dialog.GetFilterIndex();
-    if ((style & wxFD_SAVE) && filter >= 0 && filter < static_cast<int>(std::size(kLevelOfFilter))) {
-        path = withCellExtension(path, kLevelOfFilter[filter]);
+    // Asked of save dialogs only: GTK drops an open dialog's filter when a
+    // file it hides is chosen by name.
+    if (style & wxFD_SAVE) {
+        const int filter = dialog.GetFilterIndex();
+        if (filter >= 0 && filter < static_cast<int>(std::size(kLevelOfFilter))) {
+            path = withCellExtension(path, kLevelOfFilter[filter]);
+        }
     }
     rememberFileFolder(path);
     return path;

@@ -1,14 +1,16 @@
 // The Convert command as the user sees it: the boxes it shows, with their
 // captions, buttons, icons and texts, in the order the run's steps give
-// them; the overwrite question answered each way; and a cell converted
-// from the window byte for byte as the command line converts it.
-#include <functional>
+// them, and the outcome left in the status bar; the overwrite question
+// answered each way; and a cell converted from the window byte for byte as
+// the command line converts it.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
+
+#include <functional>
 
 #include "cell_builder.h"
 #include "dialog_answers.h"
@@ -18,7 +20,10 @@ namespace {
 
 using namespace testing_support;
 
-const char* const kQuestion = "\"Confirm\" Yes/No question: Over-write existing output file?";
+// No is the default: a Return meant for the window keeps the file.
+std::string question(const std::string& path) {
+    return "\"Confirm\" Yes/No default No question: Over-write existing output file?\n" + path;
+}
 
 std::string failureBox(const std::string& text) { return "\"ERROR!\" OK error: " + text; }
 std::string successBox(const std::string& path) {
@@ -82,7 +87,9 @@ TEST_P(FailedConvert, ShowsOneErrorBoxNamingThePath) {
     writeFile(dir / "existing.dt2", {'o', 'l', 'd'});
     if (c.setUp) c.setUp(dir);
 
-    EXPECT_EQ(run(inFolder(c.in, dir), inFolder(c.out, dir), {wxID_OK}), DialogLog{failureBox(inFolder(c.text, dir))});
+    const std::string text = inFolder(c.text, dir);
+    EXPECT_EQ(run(inFolder(c.in, dir), inFolder(c.out, dir), {wxID_OK}), DialogLog{failureBox(text)});
+    EXPECT_EQ(frame()->GetStatusBar()->GetStatusText().utf8_string(), text.substr(0, text.find('\n')));
 }
 
 void makeSocket(const std::string& path) {
@@ -105,10 +112,14 @@ void withCountsBlank(const std::string& path) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, FailedConvert,
     ::testing::Values(
+        FailureCase{"EmptyInput", nullptr, "", "%/out.dt2", "No input file named"},
+        FailureCase{"BadInputNameHidesEmptyOutput", nullptr, "%/notes.txt", "",
+                    "Input file is invalid!\nThe name must end in .dt0, .dt1 or .dt2 (any case).\n%/notes.txt"},
+        FailureCase{"EmptyOutput", nullptr, "%/good.dt1", "", "No output file named"},
         FailureCase{"BadInputNameHidesBadOutputName", nullptr, "%/good.dt12", "%/out.x",
-                    "Input file is invalid!\n%/good.dt12"},
+                    "Input file is invalid!\nThe name must end in .dt0, .dt1 or .dt2 (any case).\n%/good.dt12"},
         FailureCase{"BadOutputNameBeforeMissingInput", nullptr, "%/none.dt1", "%/out.D2",
-                    "Output file is invalid!\n%/out.D2"},
+                    "Output file is invalid!\nThe name must end in .dt0, .dt1 or .dt2 (any case).\n%/out.D2"},
         FailureCase{"LevelPairBeforeMissingInput", nullptr, "%/none.dt1", "%/out.dt0",
                     "Level 1 cannot be converted to Level 0!\n%/none.dt1 -> %/out.dt0"},
         FailureCase{"InputMissing", nullptr, "%/none.dt1", "%/existing.dt2", "Input file does not exist!\n%/none.dt1"},
@@ -117,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"InputCannotBeOpened", [](const TempDir& d) { makeSocket(d / "socket.dt1"); }, "%/socket.dt1",
                     "%/existing.dt2", "File could not be opened\n%/socket.dt1: No such device or address"},
         FailureCase{"InputCannotBeRead",
-                    [](const TempDir& d) { ::symlink("/proc/self/mem", (d / "memory.dt1").c_str()); },
-                    "%/memory.dt1", "%/existing.dt2", "File could not be read\n%/memory.dt1: Input/output error"},
+                    [](const TempDir& d) { ::symlink("/proc/self/mem", (d / "memory.dt1").c_str()); }, "%/memory.dt1",
+                    "%/existing.dt2", "File could not be read\n%/memory.dt1: Input/output error"},
         FailureCase{"InputTooShort", [](const TempDir& d) { writeFile(d / "empty.dt1", {}); }, "%/empty.dt1",
                     "%/existing.dt2", "Input file is too short!\n%/empty.dt1"},
         FailureCase{"InputNotADtedCell", [](const TempDir& d) { withCountsBlank(d / "blank.dt1"); }, "%/blank.dt1",
@@ -150,6 +161,7 @@ TEST_P(WrittenCell, MatchesTheCommandLineByteForByte) {
     const Bytes written = readFile(dir / GetParam().out);
     EXPECT_EQ(written.size(), 3428u + 3601u * 7214u);
     EXPECT_TRUE(written == convertedByCommandLine(dir / GetParam().in)) << "the window and the command line differ";
+    EXPECT_EQ(frame()->GetStatusBar()->GetStatusText().utf8_string(), "Written: " + dir / GetParam().out);
 }
 
 // Names reach the file system as typed, in its own encoding.
@@ -173,14 +185,15 @@ TEST_P(Overwrite, OnlyYesReplacesTheExistingOutput) {
     writeSyntheticCell(dir / "n45.dt1", level1Cell(3));
     writeFile(dir / "n45.dt2", {'o', 'l', 'd'});
 
-    const DialogLog seen = run(dir / "n45.dt1", dir / "n45.dt2", c.replaces ? std::vector<int>{c.reply, wxID_OK}
-                                                                           : std::vector<int>{c.reply});
+    const DialogLog seen = run(dir / "n45.dt1", dir / "n45.dt2",
+                               c.replaces ? std::vector<int>{c.reply, wxID_OK} : std::vector<int>{c.reply});
     if (c.replaces) {
-        EXPECT_EQ(seen, (DialogLog{kQuestion, successBox(dir / "n45.dt2")}));
+        EXPECT_EQ(seen, (DialogLog{question(dir / "n45.dt2"), successBox(dir / "n45.dt2")}));
         EXPECT_TRUE(readFile(dir / "n45.dt2") == convertedByCommandLine(dir / "n45.dt1"));
     } else {
-        EXPECT_EQ(seen, DialogLog{kQuestion});
+        EXPECT_EQ(seen, DialogLog{question(dir / "n45.dt2")});
         EXPECT_EQ(readFile(dir / "n45.dt2"), (Bytes{'o', 'l', 'd'}));
+        EXPECT_EQ(frame()->GetStatusBar()->GetStatusText().utf8_string(), "Kept: " + dir / "n45.dt2");
     }
 }
 
