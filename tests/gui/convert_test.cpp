@@ -3,14 +3,17 @@
 // them, and the outcome left in the status bar; the overwrite question
 // answered each way; and a cell converted from the window byte for byte as
 // the command line converts it.
+#include <gtk/gtk.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <functional>
+#include <set>
 
 #include "cell_builder.h"
 #include "dialog_answers.h"
@@ -202,5 +205,64 @@ INSTANTIATE_TEST_SUITE_P(Answers, Overwrite,
                                            // Escape or the box's close button
                                            OverwriteCase{"Closed", wxID_CANCEL, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What Return does in a shown GTK message box: it activates the box's
+// default button. Answers the first box that comes up that way and says
+// whether it had a default button; a box without one, and any later box,
+// is closed instead, so that the test never waits for a key.
+class PressReturnOnTheBox {
+public:
+    PressReturnOnTheBox() : timer_(&owner_) {
+        owner_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { answerShownBoxes(); });
+        timer_.Start(50);
+    }
+    bool pressed() const { return pressed_; }
+    bool hadDefault() const { return hadDefault_; }
+    int laterBoxes() const { return laterBoxes_; }
+
+private:
+    void answerShownBoxes() {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* entry = windows; entry; entry = entry->next) {
+            GtkWidget* window = GTK_WIDGET(entry->data);
+            if (!GTK_IS_MESSAGE_DIALOG(window) || !gtk_widget_get_mapped(window)) continue;
+            // An answered box may stay mapped until the toolkit gets to it.
+            if (!answered_.insert(window).second) continue;
+            if (!pressed_) {
+                pressed_ = true;
+                hadDefault_ = gtk_window_activate_default(GTK_WINDOW(window));
+                if (hadDefault_) continue;
+            } else {
+                ++laterBoxes_;
+            }
+            gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_DELETE_EVENT);
+        }
+        g_list_free(windows);
+    }
+
+    wxEvtHandler owner_;
+    wxTimer timer_;
+    std::set<GtkWidget*> answered_;
+    bool pressed_ = false;
+    bool hadDefault_ = false;
+    int laterBoxes_ = 0;
+};
+
+TEST_F(Convert, ReturnOnTheShownOverwriteQuestionKeepsTheFile) {
+    writeSyntheticCell(dir / "n45.dt1", level1Cell(3));
+    writeFile(dir / "n45.dt2", {'o', 'l', 'd'});
+    loadField()->SetValue(wxString::FromUTF8(dir / "n45.dt1"));
+    saveField()->SetValue(wxString::FromUTF8(dir / "n45.dt2"));
+    {
+        ShowDialogsForReal shown;
+        PressReturnOnTheBox returnKey;
+        click(convertButton());
+        EXPECT_TRUE(returnKey.pressed());
+        EXPECT_TRUE(returnKey.hadDefault()) << "Return would do nothing";
+        EXPECT_EQ(returnKey.laterBoxes(), 0) << "Return answered Yes: the file was replaced";
+    }
+    EXPECT_EQ(readFile(dir / "n45.dt2"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(frame()->GetStatusBar()->GetStatusText().utf8_string(), "Kept: " + dir / "n45.dt2");
+}
 
 }  // namespace
