@@ -110,8 +110,10 @@ void MainFrame::LoadCell(const wxString& path) {
 void MainFrame::OnInputChosen(wxCommandEvent&) { suggestOutput(); }
 
 void MainFrame::suggestOutput() {
-    if (!savePanel->GetSaveTextCtrlValue().empty()) return;
-    savePanel->SetSaveTextCtrlValue(harlune_ui::suggestedOutput(loadPanel->GetLoadTextCtrlValue()));
+    const wxString output = savePanel->GetSaveTextCtrlValue();
+    if (!output.empty() && output != lastSuggestion) return;
+    lastSuggestion = harlune_ui::suggestedOutput(loadPanel->GetLoadTextCtrlValue());
+    savePanel->SetSaveTextCtrlValue(lastSuggestion);
 }
 
 void MainFrame::takeDroppedPaths(const wxArrayString& paths) {

@@ -45,6 +45,9 @@ private:
     wxPanel* mainPanel;
     LoadPanel* loadPanel;
     SavePanel* savePanel;
+    // The output last suggested: while the Convert field still holds it,
+    // the next loaded cell's suggestion replaces it.
+    wxString lastSuggestion;
 
     wxDECLARE_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

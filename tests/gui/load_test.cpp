@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <tuple>
 
 #include "dialog_answers.h"
 #include "folder_choice_dialog.h"
@@ -68,6 +69,21 @@ INSTANTIATE_TEST_SUITE_P(Names, Suggestion,
                                            SuggestionCase{"NotACellName", "notes.txt", "", ""},
                                            SuggestionCase{"OutputAlreadyNamed", "n45.dt1", "mine.dt2", "mine.dt2"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using FollowingSuggestion = WindowTest;
+
+TEST_F(FollowingSuggestion, TracksTheNextCellUntilTheUserNamesTheOutput) {
+    for (const auto& [load, typed, expected] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"/data/n45.dt1", nullptr, "/data/n45.dt2"},
+             {"/data/n46.dt1", nullptr, "/data/n46.dt2"},
+             {"/data/n47.dt2", nullptr, ""},
+             {"/data/n48.dt1", "/out/mine.dt2", "/out/mine.dt2"},
+         }) {
+        if (typed) saveField()->SetValue(typed);
+        frame()->LoadCell(load);
+        EXPECT_EQ(saveField()->GetValue(), expected) << load;
+    }
+}
 
 using StartCell = WindowTest;
 
