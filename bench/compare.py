@@ -1,10 +1,20 @@
 #!/usr/bin/python3
-"""Side by side, several rounds interleaved: harlune-convert on a zone-I
-Level 1 cell made by GDAL; cp of a file of the output's size (the least any
-tool writing 26 MB can take); and the post-aligned gdalwarp equivalent. Then
-a batch of 32 cells with -j 1 and -j 2, beside 32 copies made one and two at
-a time. Prints median times, ratios and the peak resident memory of each
-(GNU time), as Markdown tables.
+"""harlune-convert beside the least any program writing the same outputs can
+take, in the three situations users meet: a new output file; replacing the
+output written a moment before (its pages still dirty); replacing an older
+output already flushed to disk. The floor is `cp` to a new file, and for
+replacing, `cp` to a temporary name then `mv` over the old file, which is how
+a careful program replaces a file. One zone-I Level 1 cell made by GDAL, and
+a batch of 32 with two workers beside two such chains of copies running at
+once; then the post-aligned gdalwarp equivalent of one cell.
+
+Rounds are interleaved (every command once per round, the order turned
+around every other round) so that all see the same machine; each run is
+prepared outside its time: outputs removed, the disk flushed, old outputs
+put in place (and flushed, for the third case). Programs are started without
+a shell. Peak memory is GNU time's maximum resident set size, for the
+largest process of a run, measured in runs of their own. Prints a Markdown
+table for the README.
 
 Usage: compare.py HARLUNE_CONVERT [ROUNDS]
 """
@@ -21,20 +31,45 @@ import numpy as np
 from osgeo import gdal
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "conformance"))
-from gdal_conformance import VOID, write_level1  # noqa: E402
+from gdal_cells import VOID, ZONES, write_cell  # noqa: E402
 
 gdal.UseExceptions()
-LAT, LON, LINES = 45, 10, 1201
+LAT, LON, _ = ZONES["I"]
 HALF_LEVEL2_INTERVAL = 0.5 / 3600
 BATCH_CELLS = 32
-WORKERS = (1, 2)
-TARGET_CP_RATIO = 2.0
+WORKERS = 2
+TARGET_FLOOR_RATIO = 1.3
 TARGET_GDALWARP_SPEEDUP = 20.0
-TARGET_PEAK_MIB = 120.0
-OURS = "harlune-convert"
-FLOOR = "cp of the 26 MB output"
-GDALWARP = "gdalwarp -r bilinear, post-aligned"
-BATCH_FLOOR = "cp of 26 MB outputs"
+TARGET_PEAK_MIB = 8.0
+NEW, JUST_WRITTEN, FLUSHED = "new output", "replacing the output written just before", \
+    "replacing an older output flushed to disk"
+CP, MV, TIME = shutil.which("cp"), shutil.which("mv"), "/usr/bin/time"
+
+
+class Job:
+    """What one timed run does: chains of commands, the chains started at
+    once and the commands of each one after another; and how to put its
+    outputs in the state of a case beforehand."""
+
+    def __init__(self, chains, outputs, old_outputs, empty_folders=()):
+        self.chains = chains
+        self.outputs = outputs              # files and folders the run writes
+        self.old_outputs = old_outputs      # (copy of, path) put in place before replacing
+        self.empty_folders = empty_folders  # made afresh before each run
+
+    def prepare(self, case):
+        for path in self.outputs + list(self.empty_folders):
+            clear(path)
+        for path in self.empty_folders:
+            os.makedirs(path)
+        os.sync()
+        if case == NEW:
+            return
+        for original, path in self.old_outputs:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            shutil.copyfile(original, path)
+        if case == FLUSHED:
+            os.sync()
 
 
 def clear(path):
@@ -44,48 +79,134 @@ def clear(path):
         os.remove(path)
 
 
-def spawn(command, folder):
-    """Wall-clock seconds of one run, started without a shell or a wrapper:
-    starting a process is part of what each tool costs."""
-    log = os.path.join(folder, "stderr.log")
+def run_chains(chains, log):
+    """Wall-clock seconds from starting the first command of every chain to
+    the end of the last one."""
     files = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
-             (os.POSIX_SPAWN_OPEN, 2, log, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)]
-    start = time.perf_counter()
-    pid = os.posix_spawn(command[0], command, os.environ, file_actions=files)
-    _, status = os.waitpid(pid, 0)
-    seconds = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit("failed: %s\n%s" % (" ".join(command), open(log).read()))
-    return seconds
+             (os.POSIX_SPAWN_OPEN, 2, log, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)]
+    running = {}
+
+    def start(chain, step):
+        command = chain[step]
+        running[os.posix_spawn(command[0], command, os.environ, file_actions=files)] = (chain, step)
+
+    clear(log)
+    begin = time.perf_counter()
+    for chain in chains:
+        start(chain, 0)
+    while running:
+        pid, status = os.wait()
+        chain, step = running.pop(pid)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit("failed: %s\n%s" % (" ".join(chain[step]), open(log).read()))
+        if step + 1 < len(chain):
+            start(chain, step + 1)
+    return time.perf_counter() - begin
 
 
-def fresh(output):
-    """Each run writes its output afresh, with the dirty pages of earlier runs
-    flushed outside the time."""
-    clear(output)
-    os.sync()
+def peak_memory(job, case, folder):
+    """MiB: the largest maximum resident set size of any process of the job."""
+    job.prepare(case)
+    logs = []
+
+    def timed(command):
+        logs.append(os.path.join(folder, "time%d.log" % len(logs)))
+        return [TIME, "-f", "%M", "-o", logs[-1]] + command
+
+    run_chains([[timed(command) for command in chain] for chain in job.chains], os.path.join(folder, "stderr.log"))
+    return max(int(open(log).read().split()[-1]) for log in logs) / 1024
 
 
-def peak_memory(command, output, folder):
-    """Peak resident memory (MiB) of the largest process of one run, as GNU
-    time reports it."""
-    fresh(output)
-    log = os.path.join(folder, "time.log")
-    spawn(["/usr/bin/time", "-v", "-o", log] + command, folder)
-    return next(int(line.split(":")[1]) for line in open(log) if "Maximum resident set size" in line) / 1024
+class Comparison:
+    """One measured row: a job of harlune-convert and the job it is set
+    against, in one case."""
+
+    def __init__(self, label, case, ours, floor, floor_name):
+        self.label, self.case, self.floor_name = label, case, floor_name
+        self.jobs = {"ours": ours, "floor": floor}
+        self.times = {"ours": [], "floor": []}
+        self.peaks = {}
+
+    def measure_memory(self, folder):
+        for side, job in self.jobs.items():
+            self.peaks[side] = peak_memory(job, self.case, folder)
+
+    def round(self, turned, folder):
+        for side in (("floor", "ours") if turned else ("ours", "floor")):
+            job = self.jobs[side]
+            job.prepare(self.case)
+            self.times[side].append(run_chains(job.chains, os.path.join(folder, "stderr.log")))
+
+    def seconds(self, side):
+        return statistics.median(self.times[side]), min(self.times[side])
 
 
-def rounds_of(commands, rounds, folder):
-    """A first untimed run of each command measures its memory and warms the
-    caches; then every command once per round, in turn, so that all see the
-    same state of the machine. Per command: median and fastest seconds, MiB."""
-    peaks = {name: peak_memory(command, output, folder) for name, (command, output) in commands.items()}
-    times = {name: [] for name in commands}
-    for _ in range(rounds):
-        for name, (command, output) in commands.items():
-            fresh(output)
-            times[name].append(spawn(command, folder))
-    return {name: (statistics.median(times[name]), min(times[name]), peaks[name]) for name in commands}
+def floor_commands(source, target, case):
+    """The least a careful program writing `target` does: a copy, and when
+    replacing, a copy under a temporary name moved over the old file."""
+    if case == NEW:
+        return [[CP, source, target]]
+    return [[CP, source, target + ".tmp"], [MV, "-f", target + ".tmp", target]]
+
+
+def force(case):
+    return [] if case == NEW else ["--force"]
+
+
+def floor_name(case):
+    return "`cp`" if case == NEW else "`cp` + `mv`"
+
+
+def single_cell(converter, folder):
+    """The comparisons of one cell, and the paths the gdalwarp check needs."""
+    source = os.path.join(folder, "n45.dt1")
+    write_cell(source, 1, "I")
+    reference = os.path.join(folder, "reference.dt2")
+    run_chains([[[converter, source, reference]]], os.path.join(folder, "stderr.log"))
+    ours, floor = os.path.join(folder, "harlune.dt2"), os.path.join(folder, "copy.dt2")
+    rows = [Comparison("one cell", case,
+                       Job([[[converter] + force(case) + [source, ours]]], [ours],
+                           [(reference, ours)]),
+                       Job([floor_commands(reference, floor, case)], [floor, floor + ".tmp"], [(reference, floor)]),
+                       floor_name(case))
+            for case in (NEW, JUST_WRITTEN, FLUSHED)]
+    warped = os.path.join(folder, "gdalwarp.dt2")
+    box = [LON - HALF_LEVEL2_INTERVAL, LAT - HALF_LEVEL2_INTERVAL, LON + 1 + HALF_LEVEL2_INTERVAL,
+           LAT + 1 + HALF_LEVEL2_INTERVAL]
+    warp = [shutil.which("gdalwarp"), "-q", "-te"] + ["%.12f" % v for v in box] + \
+        ["-ts", "3601", "3601", "-r", "bilinear", "-of", "DTED", source, warped]
+    rows.append(Comparison("one cell", NEW, rows[0].jobs["ours"], Job([[warp]], [warped], []),
+                           "gdalwarp, post-aligned"))
+    return rows, reference, warped
+
+
+def batch(converter, folder, reference):
+    """32 cells converted by two workers, beside two chains of copies
+    running at once, each writing 16 outputs one after another as the
+    single cell's floor does. Every copy reads the same file, so its input
+    is always in the page cache."""
+    cells = os.path.join(folder, "cells", "e010")
+    os.makedirs(cells)
+    for i in range(BATCH_CELLS):
+        shutil.copyfile(os.path.join(folder, "n45.dt1"), os.path.join(cells, "n%02d.dt1" % i))
+    ours, floor = os.path.join(folder, "batch-harlune"), os.path.join(folder, "batch-copies")
+    written = os.path.join(folder, "batch-reference")
+    run_chains([[[converter, "-q", "-j", str(WORKERS), "-o", written, os.path.dirname(cells)]]],
+               os.path.join(folder, "stderr.log"))
+    ours_old = [(os.path.join(top, name), os.path.join(ours, os.path.relpath(top, written), name))
+                for top, _, names in os.walk(written) for name in names]
+    copies = [os.path.join(floor, "n%02d.dt2" % i) for i in range(BATCH_CELLS)]
+    floor_old = [(reference, path) for path in copies]
+    label = "%d cells, `-j %d`" % (BATCH_CELLS, WORKERS)
+    rows = []
+    for case in (NEW, JUST_WRITTEN, FLUSHED):
+        command = [converter, "-q"] + force(case) + ["-j", str(WORKERS), "-o", ours, os.path.dirname(cells)]
+        chains = [sum((floor_commands(reference, path, case) for path in copies[i::WORKERS]), [])
+                  for i in range(WORKERS)]
+        rows.append(Comparison(label, case, Job([[command]], [ours], ours_old),
+                               Job(chains, [floor], floor_old, [floor] if case == NEW else []),
+                               "%d × %s" % (WORKERS, floor_name(case) if case == NEW else "(%s)" % floor_name(case))))
+    return rows
 
 
 def largest_difference(harlune_path, gdalwarp_path):
@@ -101,101 +222,51 @@ def machine():
     return "%s, %d cores (nproc), Linux %s" % (model, len(os.sched_getaffinity(0)), platform.release())
 
 
-def single_cell(converter, folder, rounds):
-    source = os.path.join(folder, "n45.dt1")
-    write_level1(source, LAT, LON, LINES)
-    ours = os.path.join(folder, "harlune.dt2")
-    floor = os.path.join(folder, "floor.dt2")
-    copy = os.path.join(folder, "copy.dt2")
-    warped = os.path.join(folder, "gdalwarp.dt2")
-    spawn([converter, source, floor], folder)
-    box = [LON - HALF_LEVEL2_INTERVAL, LAT - HALF_LEVEL2_INTERVAL, LON + 1 + HALF_LEVEL2_INTERVAL,
-           LAT + 1 + HALF_LEVEL2_INTERVAL]
-    warp = [shutil.which("gdalwarp"), "-q", "-te"] + ["%.12f" % v for v in box] + \
-        ["-ts", "3601", "3601", "-r", "bilinear", "-of", "DTED", source, warped]
-    commands = {
-        OURS: ([converter, source, ours], ours),
-        FLOOR: ([shutil.which("cp"), floor, copy], copy),
-        GDALWARP: (warp, warped),
-    }
-    results = rounds_of(commands, rounds, folder)
-    return source, floor, results, largest_difference(ours, warped), os.path.getsize(floor)
-
-
-def batch(converter, folder, source, floor, rounds):
-    """The 32 cells converted one and two at a time; beside them, the same
-    number of 26 MB outputs copied by cp one and two at a time, which shows
-    how far writing fresh files scales on the machine at all."""
-    cells = os.path.join(folder, "cells")
-    copies = os.path.join(folder, "copies")
-    os.makedirs(os.path.join(cells, "e010"))
-    os.makedirs(copies)
-    for i in range(BATCH_CELLS):
-        shutil.copyfile(source, os.path.join(cells, "e010", "n%02d.dt1" % i))
-        shutil.copyfile(floor, os.path.join(copies, "n%02d.dt2" % i))
-    listing = os.path.join(folder, "copies.txt")
-    with open(listing, "w") as names:
-        names.write("".join(os.path.join(copies, name) + "\n" for name in sorted(os.listdir(copies))))
-    out = os.path.join(folder, "level2")
-    copy_at_once = 'mkdir "$1" && xargs -a "$2" -P "$3" -I{} cp {} "$1"/'
-    commands = {(OURS, j): ([converter, "-q", "-j", str(j), "-o", out, cells], out) for j in WORKERS}
-    commands.update({(BATCH_FLOOR, j): (["/bin/sh", "-c", copy_at_once, "sh", out, listing, str(j)], out)
-                     for j in WORKERS})
-    results = rounds_of(commands, rounds, folder)
-    clear(out)
-    return results
-
-
-def ratios(slow, fast):
-    """Median over median and fastest over fastest."""
-    return slow[0] / fast[0], slow[1] / fast[1]
-
-
 def verdict(met):
-    return "met" if met else "MISSED"
+    return "met" if met else "**missed**"
 
 
-def report(single, difference, size, batched, rounds, setting):
-    print("Measured on: %s; %s; median and fastest of %d rounds.\n" % (machine(), setting, rounds))
-    cp_time = single[FLOOR][0]
-    print("| one cell (%d bytes out) | median | fastest | × cp | peak memory |" % size)
-    print("|---|---|---|---|---|")
-    for name, (median, fastest, peak) in single.items():
-        print("| %s | %.3f s | %.3f s | %.2f | %.1f MiB |" % (name, median, fastest, median / cp_time, peak))
+def report(rows, difference, rounds, setting):
+    print("Measured on: %s; %s; median (fastest) of %d interleaved round%s.\n" %
+          (machine(), setting, rounds, "" if rounds == 1 else "s"))
+    print("| what | case | harlune-convert | against | its time | ratio | peak memory, ours / its | target |")
+    print("|---|---|---|---|---|---|---|---|")
+    for row in rows:
+        ours, theirs = row.seconds("ours"), row.seconds("floor")
+        if row.floor_name.startswith("gdalwarp"):
+            ratio = (theirs[0] / ours[0], theirs[1] / ours[1])
+            target = "≥ %.0f× faster: %s" % (TARGET_GDALWARP_SPEEDUP, verdict(ratio[0] >= TARGET_GDALWARP_SPEEDUP))
+            shown = "%.0f× faster (%.0f×)" % ratio
+        else:
+            ratio = (ours[0] / theirs[0], ours[1] / theirs[1])
+            target = "≤ %.1f×: %s" % (TARGET_FLOOR_RATIO, verdict(ratio[0] <= TARGET_FLOOR_RATIO))
+            shown = "%.2f× (%.2f×)" % ratio
+        print("| %s | %s | %.3f s (%.3f s) | %s | %.3f s (%.3f s) | %s | %.1f / %.1f MiB | %s |" %
+              ((row.label, row.case) + ours + (row.floor_name,) + theirs +
+               (shown, row.peaks["ours"], row.peaks["floor"], target)))
+    largest = max(row.peaks["ours"] for row in rows)
     print()
-    print("| %d zone-I cells | at once | median | fastest | cells/s | speed-up | peak memory per process |" %
-          BATCH_CELLS)
-    print("|---|---|---|---|---|---|---|")
-    for (tool, j), (median, fastest, peak) in batched.items():
-        print("| %s | %d | %.2f s | %.2f s | %.1f | %.2f | %.1f MiB |" %
-              (tool, j, median, fastest, BATCH_CELLS / median, batched[(tool, 1)][0] / median, peak))
-    print()
-    largest_peak = max(peak for _, _, peak in [single[OURS]] + [batched[(OURS, j)] for j in WORKERS])
-    over_cp = ratios(single[OURS], single[FLOOR])
-    over_gdalwarp = ratios(single[GDALWARP], single[OURS])
-    scaling = ratios(batched[(OURS, 1)], batched[(OURS, 2)])
-    copy_scaling = ratios(batched[(BATCH_FLOOR, 1)], batched[(BATCH_FLOOR, 2)])
-    print("- harlune-convert within %.0f× cp: %s (median %.2f×, fastest %.2f×)" %
-          ((TARGET_CP_RATIO, verdict(over_cp[0] <= TARGET_CP_RATIO)) + over_cp))
-    print("- at least %.0f× faster than gdalwarp: %s (median %.0f×, fastest %.0f×)" %
-          ((TARGET_GDALWARP_SPEEDUP, verdict(over_gdalwarp[0] >= TARGET_GDALWARP_SPEEDUP)) + over_gdalwarp))
-    print("- peak memory at most %.0f MiB per process: %s (%.1f MiB)" %
-          (TARGET_PEAK_MIB, verdict(largest_peak <= TARGET_PEAK_MIB), largest_peak))
-    print("- batch -j 2 over -j 1 on %d cores: median %.2f×, fastest %.2f× (cp two at a time over one: %.2f×, %.2f×)" %
-          ((len(os.sched_getaffinity(0)),) + scaling + copy_scaling))
-    print("- gdalwarp rounds where harlune truncates: they differ by at most %d m" % difference)
+    print("- Peak memory at most %.0f MiB per process: %s (largest %.1f MiB)." %
+          (TARGET_PEAK_MIB, verdict(largest <= TARGET_PEAK_MIB), largest))
+    print("- gdalwarp rounds where harlune-convert truncates: they differ by at most %d m." % difference)
 
 
 def main():
     converter = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     with tempfile.TemporaryDirectory(prefix="harlune-compare-") as folder:
-        filesystem = subprocess.run(["stat", "-f", "-c", "%T", folder], capture_output=True, text=True).stdout.strip()
+        filesystem = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", folder], capture_output=True,
+                                    text=True).stdout.strip()
         setting = "load average %.2f before the run; work folder on %s, warm page cache" % (os.getloadavg()[0],
                                                                                               filesystem)
-        source, floor, single, difference, size = single_cell(converter, folder, rounds)
-        batched = batch(converter, folder, source, floor, rounds)
-        report(single, difference, size, batched, rounds, setting)
+        single, reference, warped = single_cell(converter, folder)
+        rows = single + batch(converter, folder, reference)
+        for row in rows:
+            row.measure_memory(folder)
+        for turn in range(rounds):
+            for row in rows:
+                row.round(turn % 2 == 1, folder)
+        report(rows, largest_difference(reference, warped), rounds, setting)
     return 0
 
 

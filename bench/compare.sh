@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Times harlune-convert on a zone-I cell against cp and gdalwarp, and a batch
-# of 32 cells with one worker and with two; prints the tables for the README.
+# Times harlune-convert on a zone-I cell and on a batch of 32 with two workers,
+# writing new outputs and replacing fresh and flushed ones, against cp (and
+# cp + mv) doing the same, and one cell against gdalwarp; prints the table
+# for the README.
 # Usage: bench/compare.sh [ROUNDS]   (default 5; HARLUNE_BUILD_DIR picks the build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

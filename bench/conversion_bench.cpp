@@ -2,16 +2,16 @@
 // Convert run that reads the Level 1 file and writes the Level 2 one.
 // Argument: the cell's longitude lines (1201 in zone I, 601 in zone II).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "convertLevel1_Level2.h"
 #include "convert_command.h"
 #include "dtedFunctions.h"
+#include "level_conversion.h"
 #include "synthetic_cell.h"
 
 namespace {
@@ -23,8 +23,8 @@ void fillLevel1Cell(int lonLines) {
     dted::fillSyntheticCell(cell);
 }
 
-// The conversion works in place, so each round starts from a saved copy of
-// the Level 1 store.
+// The conversion patches the header store, so each round starts from a saved
+// copy of the Level 1 store.
 class SavedStore {
 public:
     SavedStore() : data_(cDATASET, cDATASET + DATASETLENGTH) {
@@ -64,19 +64,24 @@ private:
     std::string path_;
 };
 
-void convertLevel1_Level2Alone(benchmark::State& state) {
+void convertLevel1_Level2Streamed(benchmark::State& state) {
     fillLevel1Cell(static_cast<int>(state.range(0)));
     const SavedStore level1;
     for (auto _ : state) {
         state.PauseTiming();
         level1.restore();
         state.ResumeTiming();
-        if (!convertLevel1_Level2()) {
-            state.SkipWithError("the store does not hold a Level 1 cell");
+        std::size_t produced = 0;
+        const auto streamed = dted::streamCell(1, 2, {}, [&produced](const unsigned char*, std::size_t length) {
+            produced += length;
+            return dted::Result::success();
+        });
+        benchmark::DoNotOptimize(produced);
+        if (!streamed.ok) {
+            state.SkipWithError(streamed.text().c_str());
             break;
         }
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(DATASETLENGTH));
 }
 
 void readConvertWrite(benchmark::State& state) {
@@ -105,5 +110,5 @@ void readConvertWrite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(convertLevel1_Level2Alone)->Arg(1201)->Arg(601)->Unit(benchmark::kMillisecond);
+BENCHMARK(convertLevel1_Level2Streamed)->Arg(1201)->Arg(601)->Unit(benchmark::kMillisecond);
 BENCHMARK(readConvertWrite)->Arg(1201)->Arg(601)->Unit(benchmark::kMillisecond);

@@ -1,18 +1,19 @@
 #include "batch_workers.h"
 
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <filesystem>
 #include <poll.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dtedFunctions.h"
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "cell_output.h"
 #include "posix_io.h"
 #include "result.h"
 #include "stop_signals.h"
+#include "terminal_text.h"
 
 namespace fs = std::filesystem;
 
@@ -29,38 +30,23 @@ struct Worker {
     std::string said;
 };
 
-CellReport convertIntoFolder(const CellJob& job, bool force) {
+CellReport convertIntoFolder(const CellJob& job, const CellOptions& options) {
     const fs::path folder = fs::path(job.output).parent_path();
     std::error_code error;
     if (!folder.empty()) fs::create_directories(folder, error);
-    if (error) return {false, "Folder could not be created\n" + dted::systemReason(folder.string(), error.value())};
-    return convertCell(job.input, job.output, force);
+    if (error) {
+        return {false, "Folder could not be created\n" +
+                           escapedForTerminal(dted::systemReason(folder.string(), error.value()))};
+    }
+    return convertCell(job.input, job.output, options);
 }
 
-[[noreturn]] void work(const CellJob& job, bool force, int pipe, const StopSignals& stops) {
+[[noreturn]] void work(const CellJob& job, const CellOptions& options, int pipe, const StopSignals& stops) {
     stops.becomeWorker();
-    const CellReport report = convertIntoFolder(job, force);
+    const CellReport report = convertIntoFolder(job, options);
     const std::string message = (report.written ? kWritten : kFailed) + report.text;
     dted::writeFully(pipe, message.data(), message.size());
     ::_exit(0);
-}
-
-// The writer removes its temporary file on every way out it takes, but a
-// worker that crashed, or was stopped in the instant between creating the
-// file and making its name known, leaves one beside the output.
-void removeLeftTemporaries(const std::string& output) {
-    const fs::path prefix(dted::temporaryFilePrefix(output));
-    const std::string start = prefix.filename().string();
-    const fs::path folder = prefix.parent_path().empty() ? fs::path(".") : prefix.parent_path();
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() == start.size() + dted::kTemporaryUniqueLength && name.compare(0, start.size(), start) == 0) {
-            ::unlink((folder / name).c_str());
-        }
-    }
-    ::closedir(dir);
 }
 
 std::string describeEnd(int status) {
@@ -70,12 +56,14 @@ std::string describeEnd(int status) {
 
 class Pool {
 public:
-    Pool(const std::vector<CellJob>& cells, int workers, bool force, const WorkerEvents& events)
-        : cells_(cells), most_(static_cast<std::size_t>(workers)), force_(force), events_(events) {}
+    Pool(const std::vector<CellJob>& cells, int workers, const CellOptions& options, const WorkerEvents& events)
+        : cells_(cells), most_(static_cast<std::size_t>(workers)), options_(options), events_(events) {}
 
     int run() {
         while (true) {
-            while (!stops_.caught() && running_.size() < most_ && next_ < cells_.size()) start(next_++);
+            while (!stops_.caught() && !full_ && running_.size() < most_ && next_ < cells_.size()) {
+                if (start(next_)) ++next_;
+            }
             if (running_.empty()) break;
             waitForWorkers();
             if (stops_.caught() && !toldToStop_) tellWorkersToStop();
@@ -85,25 +73,40 @@ public:
     }
 
 private:
-    void start(std::size_t cell) {
+    // False when the system has no room for another worker just now.
+    bool start(std::size_t cell) {
         int ends[2];
-        if (::pipe(ends) != 0) return failToStart(cell);
+        if (::pipe(ends) != 0) return failedToStart(cell);
         const pid_t pid = ::fork();
         if (pid < 0) {
+            const int saved = errno;
             ::close(ends[0]);
             ::close(ends[1]);
-            return failToStart(cell);
+            errno = saved;
+            return failedToStart(cell);
         }
         if (pid == 0) {
+            // The other workers' pipes would only use up the descriptors
+            // this worker needs for its cell.
+            for (const auto& other : running_) ::close(other.pipe);
             ::close(ends[0]);
-            work(cells_[cell], force_, ends[1], stops_);
+            work(cells_[cell], options_, ends[1], stops_);
         }
         ::close(ends[1]);
         running_.push_back({pid, ends[0], cell, {}});
+        return true;
     }
 
-    void failToStart(std::size_t cell) {
+    // Process and descriptor limits leave room again as workers end, so the
+    // cell waits for one to end; it fails only when none is left to wait for.
+    bool failedToStart(std::size_t cell) {
+        const bool atALimit = errno == EAGAIN || errno == EMFILE || errno == ENFILE;
+        if (atALimit && !running_.empty()) {
+            full_ = true;
+            return false;
+        }
         events_.finished(cell, {false, "Worker process could not be started\n" + std::string(std::strerror(errno))});
+        return true;
     }
 
     void waitForWorkers() {
@@ -115,6 +118,7 @@ private:
             if (watched[i].revents != 0 && !readFrom(running_[i])) {
                 finish(running_[i]);
                 running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
+                full_ = false;
             }
         }
     }
@@ -138,7 +142,9 @@ private:
             events_.finished(worker.cell, {worker.said[0] == kWritten, worker.said.substr(1)});
             return;
         }
-        removeLeftTemporaries(cells_[worker.cell].output);
+        // The writer removes its temporary file on every way out it takes,
+        // but a worker that crashed cannot.
+        dted::removeTemporaryFiles(cells_[worker.cell].output, worker.pid);
         if (!stops_.caught()) events_.finished(worker.cell, {false, describeEnd(status)});
     }
 
@@ -151,18 +157,20 @@ private:
 
     const std::vector<CellJob>& cells_;
     const std::size_t most_;
-    const bool force_;
+    const CellOptions options_;
     const WorkerEvents& events_;
     StopSignals stops_;
     std::vector<Worker> running_;
     std::size_t next_ = 0;
+    bool full_ = false;  // a worker could not be started for want of room
     bool toldToStop_ = false;
 };
 
 }  // namespace
 
-int convertInWorkers(const std::vector<CellJob>& cells, int workers, bool force, const WorkerEvents& events) {
-    return Pool(cells, workers, force, events).run();
+int convertInWorkers(const std::vector<CellJob>& cells, int workers, const CellOptions& options,
+                     const WorkerEvents& events) {
+    return Pool(cells, workers, options, events).run();
 }
 
 int coreCount() {

@@ -16,12 +16,14 @@ struct WorkerEvents {
     std::function<void()> waiting;
 };
 
-// Converts the cells with at most `workers` conversions at once, replacing
-// existing outputs only with `force`. Returns the signal that stopped the
+// Converts the cells with at most `workers` conversions at once, each as
+// `options` say. A worker that cannot be started for want of processes or
+// descriptors waits for a running one to end. Returns the signal that stopped the
 // batch early, or 0; on a stop no new cell is started, the running workers
 // end without leaving a temporary file and are waited for, and their cells
 // get no outcome.
-int convertInWorkers(const std::vector<CellJob>& cells, int workers, bool force, const WorkerEvents& events);
+int convertInWorkers(const std::vector<CellJob>& cells, int workers, const CellOptions& options,
+                     const WorkerEvents& events);
 
 // The number of cores this process may run on.
 int coreCount();

@@ -7,6 +7,7 @@
 
 #include "convert_command.h"
 #include "result.h"
+#include "terminal_text.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,17 @@ std::string renamedToLevel(const fs::path& relative, int level) {
     return name;
 }
 
+// The name a folder INPUT keeps under OUTDIR, as `cp -r` gives it; empty for
+// "." (and "/"), whose contents go straight into OUTDIR.
+fs::path ownName(const std::string& input) {
+    fs::path path(input);
+    while (path.has_relative_path() && !path.has_filename()) path = path.parent_path();
+    if (path.filename() == ".") return {};
+    path = fs::absolute(path).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    return path.filename();
+}
+
 class Search {
 public:
     Search(const std::string& outputFolder, int level) : outputFolder_(outputFolder), level_(level) {}
@@ -37,9 +49,17 @@ public:
             addCell(input, fs::path(input).filename());
             return;
         }
+        const fs::path name = ownName(input);
+        const std::string destination = (fs::path(outputFolder_) / name).lexically_normal().string();
+        const auto [claim, fresh] = foldersClaimed_.emplace(destination, input);
+        if (!fresh) {
+            found_.failures.push_back(
+                {input, "Another input goes to the same folder\n" + destination + " (from " + claim->second + ")"});
+            return;
+        }
         const std::size_t cellsBefore = found_.cells.size();
         const std::size_t failuresBefore = found_.failures.size();
-        searchFolder(input, fs::path());
+        searchFolder(input, name);
         if (found_.cells.size() == cellsBefore && found_.failures.size() == failuresBefore) {
             found_.failures.push_back({input, "No file with the extension DT0, DT1 or DT2 found"});
         }
@@ -56,7 +76,8 @@ private:
         }
         if (error) {
             found_.failures.push_back(
-                {folder.string(), "Folder could not be read\n" + dted::systemReason(folder.string(), error.value())});
+                {folder.string(), "Folder could not be read\n" +
+                                      escapedForTerminal(dted::systemReason(folder.string(), error.value()))});
             return;
         }
         std::sort(entries.begin(), entries.end());
@@ -65,12 +86,21 @@ private:
             std::error_code ignored;
             // Linked folders are not followed: a link back up the tree would
             // make the search endless.
-            if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+            if (entry.is_directory(ignored) && entry.is_symlink(ignored)) {
+                found_.notes.push_back({entry.path().string(), "Linked folder not followed"});
+            } else if (entry.is_directory(ignored) && !isOutputFolder(entry.path())) {
                 searchFolder(entry.path(), relative / name);
             } else if (hasCellExtension(name) && entry.is_regular_file(ignored)) {
                 addCell(entry.path().string(), relative / name);
             }
         }
+    }
+
+    // OUTDIR inside an INPUT holds the outputs of an earlier run, not cells to
+    // convert again into OUTDIR/OUTDIR.
+    bool isOutputFolder(const fs::path& folder) const {
+        std::error_code error;
+        return fs::equivalent(folder, outputFolder_, error);
     }
 
     // Two inputs that would write the same output must not race for it; the
@@ -80,8 +110,8 @@ private:
             (fs::path(outputFolder_) / renamedToLevel(relative, level_)).lexically_normal().string();
         const auto [claim, fresh] = outputsClaimed_.emplace(output, input);
         if (!fresh) {
-            found_.failures.push_back(
-                {input, "Another input is converted to the same output\n" + output + " (from " + claim->second + ")"});
+            found_.failures.push_back({input, "Another input is converted to the same output\n" +
+                                                  escapedForTerminal(output + " (from " + claim->second + ")")});
             return;
         }
         found_.cells.push_back({input, output});
@@ -91,6 +121,7 @@ private:
     int level_;
     CellSearch found_;
     std::map<std::string, std::string> outputsClaimed_;
+    std::map<std::string, std::string> foldersClaimed_;  // each folder INPUT's place under OUTDIR
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ struct CellJob {
 // Something that went wrong, with the path it concerns.
 struct BatchFailure {
     std::string path;
-    std::string text;  // the message, then any further lines
+    std::string text;  // the message, then any further lines, escaped for the terminal
 
     // The first line.
     std::string message() const;
@@ -34,7 +34,10 @@ struct CellSearch {
 };
 
 // A file INPUT is taken as a cell whatever its name (the Convert command then
-// judges it); a folder INPUT is searched, subfolders included, for files whose
-// extension reads DT0, DT1 or DT2 in any case. Each output is named as its
-// input but for the last character, which becomes `level`.
+// judges it) and goes to OUTDIR/its name. A folder INPUT, linked or not, is
+// searched, subfolders included but not linked ones, for files whose
+// extension reads DT0, DT1 or DT2 in any case; its cells go under OUTDIR/the
+// folder's name, or straight under OUTDIR for ".", as `cp -r` copies. Each
+// output is named as its input but for the last character, which becomes
+// `level`.
 CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder, int level);

@@ -13,6 +13,9 @@ struct CommandLine {
     int jobs = 0;                    // -j; 0 means one per core
     int level = 2;                   // --level, the batch's output level
     bool force = false;
+    bool acceptDamaged = false;
+    bool skipExisting = false;  // the batch leaves existing outputs alone and counts them as skipped
+    bool sync = false;          // --sync
     bool quiet = false;
     bool progressLines = false;  // the batch's progress as tab-separated lines on stdout
     std::string usageError;      // why the arguments make no sense; empty when they do

@@ -6,8 +6,10 @@
 #include "command_line.h"
 #include "exit_codes.h"
 #include "single_convert.h"
+#include "stop_signals.h"
 
 int main(int argc, char** argv) {
+    ignoreSignalsThatKillWrites();
     const CommandLine command = parseCommandLine(argc, argv);
     if (!command.usageError.empty()) {
         std::cerr << "harlune-convert: " << command.usageError << "\n\n" << usageText();
@@ -25,5 +27,6 @@ int main(int argc, char** argv) {
         case CommandForm::Single:
             break;
     }
-    return convertOneCell(command.paths[0], command.paths[1], command.force, command.quiet);
+    return convertOneCell(command.paths[0], command.paths[1], {command.force, command.acceptDamaged, command.sync},
+                          command.quiet);
 }

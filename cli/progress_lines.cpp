@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "terminal_text.h"
+
 namespace {
 
-// A field holds no tab or newline of its own, so that a line is an event.
+// A field holds no tab or newline of its own, so that a line is an event:
+// paths come escaped for the terminal already, and the further lines of a
+// failure are joined here.
 std::string field(const std::string& text) {
     std::string escaped;
     for (char c : text) {
@@ -34,17 +38,17 @@ void ProgressLines::total(std::size_t count) const {
 }
 
 void ProgressLines::converted(const std::string& output) const {
-    if (shown_) writeLine({"converted", output});
+    if (shown_) writeLine({"converted", escapedForTerminal(output)});
 }
 
 void ProgressLines::skipped(const std::string& output) const {
-    if (shown_) writeLine({"skipped", output});
+    if (shown_) writeLine({"skipped", escapedForTerminal(output)});
 }
 
 void ProgressLines::failed(const BatchFailure& failure) const {
-    if (shown_) writeLine({"failed", failure.path, failure.message(), failure.detail()});
+    if (shown_) writeLine({"failed", escapedForTerminal(failure.path), failure.message(), failure.detail()});
 }
 
 void ProgressLines::note(const SearchNote& note) const {
-    if (shown_) writeLine({"note", note.path, note.text});
+    if (shown_) writeLine({"note", escapedForTerminal(note.path), note.text});
 }

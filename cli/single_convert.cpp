@@ -4,22 +4,31 @@
 
 #include "convert_command.h"
 #include "exit_codes.h"
+#include "messages.h"
+#include "stop_signals.h"
+#include "terminal_text.h"
 
-CellReport convertCell(const std::string& input, const std::string& output, bool force) {
-    const auto outcome = dted::runConvertCommand(input, output, [force](const std::string&) { return force; });
-    switch (outcome.status) {
-        case dted::ConvertStatus::Written:
-            return {true, outcome.result.text()};
-        case dted::ConvertStatus::Declined:
-            return {false, "Output file exists; use --force to replace it\n" + output};
-        case dted::ConvertStatus::Failed:
-            break;
-    }
-    return {false, outcome.result.text()};
+namespace {
+
+std::string reportText(const std::string& message, const std::string& detail) {
+    return detail.empty() ? message : message + "\n" + escapedForTerminal(detail);
 }
 
-int convertOneCell(const std::string& input, const std::string& output, bool force, bool quiet) {
-    const CellReport report = convertCell(input, output, force);
+}  // namespace
+
+CellReport convertCell(const std::string& input, const std::string& output, const CellOptions& options) {
+    dted::DamageQuestion mayConvertDamaged;
+    if (options.acceptDamaged) mayConvertDamaged = [](const dted::Result&) { return true; };
+    const auto outcome = dted::runConvertCommand(
+        input, output, [&options](const std::string&) { return options.force; }, mayConvertDamaged,
+        dted::RunOptions{options.sync});
+    if (outcome.status == dted::ConvertStatus::Declined) return {false, reportText(dted::text::kOutputExists, output)};
+    return {outcome.status == dted::ConvertStatus::Written, reportText(outcome.result.message, outcome.result.detail)};
+}
+
+int convertOneCell(const std::string& input, const std::string& output, const CellOptions& options, bool quiet) {
+    removeTemporaryFileOnStop();
+    const CellReport report = convertCell(input, output, options);
     if (!report.written || !quiet) std::cerr << report.text << '\n';
     return report.written ? kExitSuccess : kExitFailure;
 }

@@ -2,17 +2,24 @@
 
 #include <string>
 
+// How every cell of a run is written.
+struct CellOptions {
+    bool force = false;          // replace an existing output
+    bool acceptDamaged = false;  // convert a damaged input anyway
+    bool sync = false;           // flush the output and its folder before reporting it written
+};
+
 // What one Convert run came to, worded as the command line shows it.
 struct CellReport {
     bool written;
-    std::string text;  // the outcome message, then the path it concerns
+    std::string text;  // the outcome message, then the path it concerns, escaped for the terminal
 };
 
-// Converts or copies one cell; an existing output is replaced only when
-// `force` is set.
-CellReport convertCell(const std::string& input, const std::string& output, bool force);
+// Converts or copies one cell as the options say.
+CellReport convertCell(const std::string& input, const std::string& output, const CellOptions& options);
 
 // Converts or copies one cell, reports the outcome on stderr (a success only
 // when not `quiet`) and gives the exit status: 0 written, 1 failed or not
-// replaced.
-int convertOneCell(const std::string& input, const std::string& output, bool force, bool quiet);
+// replaced. A stop signal removes the temporary file and ends the process by
+// that signal.
+int convertOneCell(const std::string& input, const std::string& output, const CellOptions& options, bool quiet);

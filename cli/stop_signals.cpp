@@ -1,9 +1,10 @@
 #include "stop_signals.h"
 
-#include <cstdlib>
 #include <unistd.h>
 
-#include "dtedFunctions.h"
+#include <cstdlib>
+
+#include "cell_output.h"
 
 namespace {
 
@@ -31,6 +32,12 @@ void install(int signal, void (*handler)(int), struct sigaction* previous) {
     ::sigaction(signal, &action, previous);
 }
 
+bool isIgnored(int signal) {
+    struct sigaction current {};
+    ::sigaction(signal, nullptr, &current);
+    return wasIgnored(current);
+}
+
 }  // namespace
 
 StopSignals::StopSignals() {
@@ -49,17 +56,42 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
+    // A stop still held back was already reported by caught(); taken here, it
+    // cannot end the process the moment it is let through, before the batch
+    // has said what it did.
+    const timespec now{0, 0};
+    while (::sigtimedwait(&stopSet_, nullptr, &now) > 0) {
+    }
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i) ::sigaction(kStopSignals[i], &previous_[i], nullptr);
     ::sigprocmask(SIG_UNBLOCK, &stopSet_, nullptr);
 }
 
-int StopSignals::caught() const { return caughtSignal; }
+int StopSignals::caught() const {
+    if (caughtSignal != 0) return caughtSignal;
+    sigset_t pending;
+    ::sigpending(&pending);
+    for (int signal : kStopSignals) {
+        if (sigismember(&stopSet_, signal) && sigismember(&pending, signal)) return signal;
+    }
+    return 0;
+}
 
 void StopSignals::becomeWorker() const {
     for (int signal : kStopSignals) {
         if (sigismember(&stopSet_, signal)) install(signal, removeTemporaryAndEnd, nullptr);
     }
     ::sigprocmask(SIG_SETMASK, &waitMask_, nullptr);
+}
+
+void ignoreSignalsThatKillWrites() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void removeTemporaryFileOnStop() {
+    for (int signal : kStopSignals) {
+        if (!isIgnored(signal)) install(signal, removeTemporaryAndEnd, nullptr);
+    }
 }
 
 void endBySignal(int signal) {

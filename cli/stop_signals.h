@@ -12,7 +12,8 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    // The signal that asked the batch to stop, or 0.
+    // The signal that asked the batch to stop, or 0. One still held back
+    // counts: a worker ended by the same Ctrl+C may be seen first.
     int caught() const;
 
     // The signal mask to wait with: the stop signals let through.
@@ -27,6 +28,16 @@ private:
     sigset_t stopSet_;
     struct sigaction previous_[3];
 };
+
+// A full pipe reader gone (SIGPIPE) or a file-size limit reached (SIGXFSZ)
+// would kill the process mid-write; ignored, the write fails with a reason
+// the run reports, and the temporary file is removed.
+void ignoreSignalsThatKillWrites();
+
+// For the single form: a stop signal removes the temporary file being
+// written and ends the process by that signal. Signals ignored at start stay
+// ignored.
+void removeTemporaryFileOnStop();
 
 // Ends this process by `signal`, as a program that does not catch it would
 // end, so that the shell sees the batch was stopped.

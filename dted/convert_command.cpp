@@ -2,9 +2,15 @@
 
 #include <sys/stat.h>
 
-#include "convertLevel1_Level2.h"
+#include <cerrno>
+
+#include "cell_output.h"
+#include "digit_field.h"
 #include "dtedFunctions.h"
+#include "dted_levels.h"
+#include "level_conversion.h"
 #include "messages.h"
+#include "record_check.h"
 
 namespace dted {
 
@@ -15,6 +21,51 @@ ConvertOutcome failed(std::string message, std::string detail) {
 }
 
 ConvertOutcome failed(Result result) { return {ConvertStatus::Failed, std::move(result)}; }
+
+// Only absence is "does not exist"; a path the system will not follow (no
+// search permission, too long, a loop of links) is reported with its reason.
+Result inputReachable(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        return S_ISDIR(info.st_mode) ? Result::failure(text::kInputMissing, path) : Result::success();
+    }
+    if (errno == ENOENT || errno == ENOTDIR) return Result::failure(text::kInputMissing, path);
+    return Result::failure(text::kCouldNotOpen, systemReason(path, errno));
+}
+
+// A link pointing nowhere still holds the name: it is an output that exists.
+bool outputExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+int levelNumber(char level) { return level - '0'; }
+
+// The records of the cell in the store that fail their check, when the
+// level change can go ahead; the refusal otherwise.
+struct DamageDecision {
+    std::optional<ConvertOutcome> refusal;
+    DamagedRecords damaged;
+    int damagedCount = 0;
+};
+
+DamageDecision decideOnDamage(const std::string& inputPath, const DamageQuestion& mayConvertDamaged) {
+    const int lines = *parseFourDigits(cUHLLONCOUNT);
+    const int points = *parseFourDigits(cUHLLATCOUNT);
+    DamageReport report = checkDataRecords(cDATASET, lines, points);
+    if (report.sound()) return {};
+    Result damage = Result::failure(text::kDamaged, inputPath + ": " + report.describe());
+    if (!mayConvertDamaged) return {failed(std::move(damage)), {}, 0};
+    if (!mayConvertDamaged(damage)) return {ConvertOutcome{ConvertStatus::Declined, Result::success()}, {}, 0};
+    return {std::nullopt, std::move(report.damaged), report.damagedRecords};
+}
+
+std::string writtenDetail(const std::string& outputPath, int damagedCount) {
+    if (damagedCount == 0) return outputPath;
+    return outputPath + " (" + std::to_string(damagedCount) +
+           (damagedCount == 1 ? " damaged input record" : " damaged input records") +
+           "; the records made from them carry checksums that do not verify)";
+}
 
 }  // namespace
 
@@ -29,33 +80,51 @@ bool passesExtensionTest(const std::string& path) {
 
 char levelOf(const std::string& path) { return path.empty() ? '\0' : path.back(); }
 
-bool fileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
 ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string& outputPath,
-                                 const OverwriteQuestion& mayOverwrite, const DamageQuestion& /*mayConvertDamaged*/,
-                                 RunOptions /*options*/) {
+                                 const OverwriteQuestion& mayOverwrite, const DamageQuestion& mayConvertDamaged,
+                                 RunOptions options) {
     if (!passesExtensionTest(inputPath)) return failed(text::kInputInvalid, inputPath);
     if (!passesExtensionTest(outputPath)) return failed(text::kOutputInvalid, outputPath);
 
     const char inputLevel = levelOf(inputPath);
     const char outputLevel = levelOf(outputPath);
-    const bool convert = inputLevel == '1' && outputLevel == '2';
-    if (!convert && inputLevel != outputLevel) {
+    const bool sameLevel = inputLevel == outputLevel;
+    const int from = levelNumber(inputLevel);
+    const int to = levelNumber(outputLevel);
+    if (!sameLevel && !(isKnownLevel(from) && isKnownLevel(to))) {
         return failed(text::levelPairRefused(inputLevel, outputLevel), inputPath + " -> " + outputPath);
     }
 
-    if (!fileExists(inputPath)) return failed(text::kInputMissing, inputPath);
+    if (Result reachable = inputReachable(inputPath); !reachable.ok) return failed(std::move(reachable));
     if (Result read = getDTEDData(inputPath); !read.ok) return failed(std::move(read));
-    if (convert && !convertLevel1_Level2()) return failed(text::kNotLevel1, inputPath);
 
-    if (fileExists(outputPath) && !mayOverwrite(text::kOverwriteQuestion)) {
-        return {ConvertStatus::Declined, Result::success()};
+    // A copy keeps the input's own checksums, so it hands on nothing as
+    // sound that was not; only a conversion, which writes fresh ones, must
+    // look at every record first.
+    DamageDecision damage;
+    if (!sameLevel) {
+        if (Result fits = checkLevelChange(from, to, inputPath); !fits.ok) return failed(std::move(fits));
+        damage = decideOnDamage(inputPath, mayConvertDamaged);
+        if (damage.refusal) return *damage.refusal;
     }
-    if (Result written = writeDTEDData(outputPath); !written.ok) return failed(std::move(written));
-    return {ConvertStatus::Written, {true, text::kWritten, outputPath}};
+
+    // Without a Yes, an output that appears meanwhile is not replaced either.
+    WriteOptions writeOptions{ReplacePolicy::KeepExisting, options.sync};
+    if (outputExists(outputPath)) {
+        if (!mayOverwrite(text::kOverwriteQuestion)) return {ConvertStatus::Declined, Result::success()};
+        writeOptions.replace = ReplacePolicy::Replace;
+    }
+
+    CellOutput output(outputPath, writeOptions);
+    if (Result opened = output.open(); !opened.ok) return failed(std::move(opened));
+    const int streamFrom = sameLevel ? 0 : from;
+    const int streamTo = sameLevel ? 0 : to;
+    const Result streamed =
+        streamCell(streamFrom, streamTo, damage.damaged,
+                   [&output](const unsigned char* bytes, std::size_t length) { return output.append(bytes, length); });
+    if (!streamed.ok) return failed(streamed);
+    if (Result published = output.publish(); !published.ok) return failed(std::move(published));
+    return {ConvertStatus::Written, {true, text::kWritten, writtenDetail(outputPath, damage.damagedCount)}};
 }
 
 }  // namespace dted

@@ -35,11 +35,10 @@ bool passesExtensionTest(const std::string& path);
 // The last character of the path as typed.
 char levelOf(const std::string& path);
 
-// An existing file-system entry that is not a folder.
-bool fileExists(const std::string& path);
-
-// Names, levels, existence, read, conversion when the levels are 1 and 2,
-// the overwrite question, write. Equal levels copy the cell as it stands.
+// Names, levels, existence, read, the level and record checks, the
+// overwrite question, then the converted cell streamed to a temporary file
+// that takes the output's name once complete. Equal levels copy the cell as
+// it stands; Levels 0, 1 and 2 convert both ways.
 ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string& outputPath,
                                  const OverwriteQuestion& mayOverwrite, const DamageQuestion& mayConvertDamaged = {},
                                  RunOptions options = {});

@@ -109,14 +109,3 @@ private:
 
 using level1DataRecordDescription = dted::DataRecordDescription<dted::kLevel1Points, dted::RecordDirection::CopyIn>;
 using level2DataRecordDescription = dted::DataRecordDescription<dted::kLevel2Points, dted::RecordDirection::CopyOut>;
-
-namespace dted {
-// The conversion holds only the band it is building: the Level 1 record it
-// has just read and Level 2 records 3d-3 to 3d, record r in element r % 4
-// until it is written out.
-constexpr int kLevel1RecordsInProgress = 1;
-constexpr int kLevel2RecordsInProgress = 4;
-}  // namespace dted
-
-extern level1DataRecordDescription level1DataSet[dted::kLevel1RecordsInProgress];
-extern level2DataRecordDescription level2DataSet[dted::kLevel2RecordsInProgress];

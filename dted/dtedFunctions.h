@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "cell_output.h"
 #include "dted_layout.h"
 #include "result.h"
 
@@ -44,26 +45,17 @@ DTED_HEADER_FIELDS(DTED_FIELD_SPAN)
 // The data-area length that UHL counts describe: lines × (12 + 2 × points).
 std::size_t dataAreaLength(int lonLines, int latPoints);
 
-// writeDTEDData fills "<folder>/.<name>.harlune-XXXXXX" (the name shortened
-// where the whole would be too long) and renames it over the target.
-inline const char* const kTemporaryMarker = ".harlune-";
-constexpr std::size_t kTemporaryUniqueLength = 6;
-
-// The path of every temporary file for `target` up to its unique part.
-std::string temporaryFilePrefix(const std::string& target);
-
-// The path of the temporary file that writeDTEDData is filling, or "" when
-// none. Async-signal-safe to read, so a signal handler can remove it.
-const char* pendingTemporaryFile();
+// How many tape labels the last successful getDTEDData read past.
+int tapeLabelCount();
 
 }  // namespace dted
 
-// Reads a cell: the header into the store, and the data area that the UHL
+// Reads a cell: any tape labels skipped, the header into the store, and the data area that the UHL
 // counts describe into cDATASET, setting DATASETLENGTH. Bytes past the data
 // area are ignored. On failure nothing of the store is to be used.
 dted::Result getDTEDData(const std::string& path);
 
 // Writes the header store and DATASETLENGTH bytes of cDATASET to `path`
-// through a temporary file in the same folder, renamed over the target only
+// through a temporary file in the same folder, given the target's name only
 // once complete; on failure an existing target is left as it was.
-dted::Result writeDTEDData(const std::string& path);
+dted::Result writeDTEDData(const std::string& path, dted::WriteOptions options = {dted::ReplacePolicy::Replace, false});

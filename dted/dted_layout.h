@@ -88,6 +88,16 @@ constexpr std::size_t kAccLength = 2700;
 constexpr std::size_t kHeaderLength = 3428;  // the data area starts here
 constexpr std::size_t kHeaderFieldCount = 67;
 
+// Each header record starts with its tag.
+inline const char* const kUhlTag = "UHL";
+inline const char* const kDsiTag = "DSI";
+inline const char* const kAccTag = "ACC";
+
+// Tape labels that some distribution media put before the UHL record.
+constexpr std::size_t kTapeLabelLength = 80;
+inline const char* const kVolumeLabelTag = "VOL";
+inline const char* const kHeaderLabelTag = "HDR";
+
 // Data record: sentinel, block count, longitude count, latitude count,
 // elevations, checksum. All multi-byte fields are big-endian.
 constexpr std::size_t kRecSentOffset = 0;

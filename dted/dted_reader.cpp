@@ -35,6 +35,19 @@ private:
 
 bool isValidCount(std::optional<int> count) { return count && *count >= 1 && *count <= dted::kMaxCount; }
 
+int labelsSkipped = 0;
+
+bool startsWith(const unsigned char* record, const char* tag) { return std::memcmp(record, tag, 3) == 0; }
+
+bool isTapeLabel(const unsigned char* record) {
+    return startsWith(record, dted::kVolumeLabelTag) || startsWith(record, dted::kHeaderLabelTag);
+}
+
+bool hasRecordTags(const unsigned char* header) {
+    return startsWith(header + dted::kUhlOffset, dted::kUhlTag) &&
+           startsWith(header + dted::kDsiOffset, dted::kDsiTag) && startsWith(header + dted::kAccOffset, dted::kAccTag);
+}
+
 }  // namespace
 
 dted::Result getDTEDData(const std::string& path) {
@@ -44,10 +57,22 @@ dted::Result getDTEDData(const std::string& path) {
     InputFile file(path);
     if (file.fd() < 0) return Result::failure(text::kCouldNotOpen, dted::systemReason(path, errno));
 
+    // Tape labels, as some distribution media put before the UHL, describe
+    // the medium rather than the cell; they are read past one at a time.
     unsigned char header[dted::kHeaderLength];
-    const ssize_t headerBytes = dted::readFully(file.fd(), header, sizeof header);
+    int labels = 0;
+    for (;;) {
+        const ssize_t got = dted::readFully(file.fd(), header, dted::kTapeLabelLength);
+        if (got < 0) return Result::failure(text::kCouldNotRead, dted::systemReason(path, errno));
+        if (static_cast<std::size_t>(got) < dted::kTapeLabelLength) return Result::failure(text::kTooShort, path);
+        if (!isTapeLabel(header)) break;
+        ++labels;
+    }
+    const std::size_t rest = sizeof header - dted::kTapeLabelLength;
+    const ssize_t headerBytes = dted::readFully(file.fd(), header + dted::kTapeLabelLength, rest);
     if (headerBytes < 0) return Result::failure(text::kCouldNotRead, dted::systemReason(path, errno));
-    if (static_cast<std::size_t>(headerBytes) < sizeof header) return Result::failure(text::kTooShort, path);
+    if (static_cast<std::size_t>(headerBytes) < rest) return Result::failure(text::kTooShort, path);
+    if (!hasRecordTags(header)) return Result::failure(text::kNotDtedCell, path);
 
     const auto lonLines =
         dted::parseFourDigits(reinterpret_cast<const char*>(header) + dted::field::cUHLLONCOUNT.offset);
@@ -63,5 +88,8 @@ dted::Result getDTEDData(const std::string& path) {
     if (static_cast<std::size_t>(dataBytes) < length) return Result::failure(text::kTooShort, path);
 
     DATASETLENGTH = static_cast<int>(length);
+    labelsSkipped = labels;
     return Result::success();
 }
+
+int dted::tapeLabelCount() { return labelsSkipped; }

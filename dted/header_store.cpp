@@ -1,11 +1,10 @@
 #include "dtedFunctions.h"
-#include "huge_pages.h"
 
 #define DTED_DEFINE_FIELD(name, offset, width) char name[width];
 DTED_HEADER_FIELDS(DTED_DEFINE_FIELD)
 #undef DTED_DEFINE_FIELD
 
-alignas(dted::kHugePageSize) unsigned char cDATASET[dted::kMaxDataAreaLength];
+unsigned char cDATASET[dted::kMaxDataAreaLength];
 int DATASETLENGTH = 0;
 
 namespace dted {
@@ -15,8 +14,6 @@ const HeaderField kHeaderFields[kHeaderFieldCount] = {DTED_HEADER_FIELDS(DTED_TA
 #undef DTED_TABLE_ROW
 
 namespace {
-
-const bool dataAreaInHugePages = adviseHugePages(cDATASET, sizeof cDATASET);
 
 // The fields must tile the header exactly, record after record.
 constexpr bool fieldsTileTheHeader() {

@@ -1,7 +1,9 @@
-// The values between neighbouring posts A (south or west) and B, at one and
-// two thirds of the way from A: A + (B-A)/3 and A + 2(B-A)/3, with the
-// division truncated toward zero, so both lean toward A. A void neighbour
-// makes the new post void.
+// The values between neighbouring posts A (south or west) and B, i/F of the
+// way from A: A + (B-A)·i/F with the division truncated toward zero, so they
+// lean toward A. A void keeps its own footprint: beside one void neighbour a
+// post takes the nearer neighbour's value (void when that is the void one,
+// and at the exact midpoint), and between two voids it is void. No value is
+// ever made from a void, and no measured value is thrown away near one.
 #pragma once
 
 #include <cstdint>
@@ -10,29 +12,66 @@
 
 namespace dted {
 
-// For i < n: first[i] and second[i] between a[i] and b[i].
+enum class NearerNeighbour { A, B, Neither };
+
+constexpr NearerNeighbour nearerNeighbour(int i, int factor) {
+    return 2 * i < factor ? NearerNeighbour::A : 2 * i > factor ? NearerNeighbour::B : NearerNeighbour::Neither;
+}
+
+// floor(x / F) for every 16-bit x, from the high half of a 16 x 16-bit
+// product and a shift: (x · M) >> (16 + kShift) with M = ceil(2^(16+kShift) / F)
+// is exact wherever x · (M·F - 2^(16+kShift)) < 2^(16+kShift), which holds for
+// all x < 2^16 with these constants.
+template <int F>
+struct Reciprocal;
+template <>
+struct Reciprocal<3> {
+    static constexpr std::uint32_t kMultiplier = 0xAAAB;
+    static constexpr int kShift = 1;
+};
+template <>
+struct Reciprocal<10> {
+    static constexpr std::uint32_t kMultiplier = 0xCCCD;
+    static constexpr int kShift = 3;
+};
+template <>
+struct Reciprocal<30> {
+    static constexpr std::uint32_t kMultiplier = 0x8889;
+    static constexpr int kShift = 4;
+};
+
+template <int F>
+inline std::uint16_t quotient(std::uint16_t x) {
+    const auto high = static_cast<std::uint16_t>((std::uint32_t{x} * Reciprocal<F>::kMultiplier) >> 16);
+    return static_cast<std::uint16_t>(high >> Reciprocal<F>::kShift);
+}
+
+// For p < n: out[p] is i/F of the way from a[p] to b[p].
 //
-// Worked in unsigned 16-bit lanes so that the loop vectorises eight posts at
-// a time: |B-A| always fits in 16 bits, the quotient by 3 comes from a
-// high-half multiply, and every result lies between A and B, so wrapping
-// arithmetic gives it exactly.
-inline void interpolateThirds(const short* __restrict a, const short* __restrict b, short* __restrict first,
-                              short* __restrict second, int n) {
-    for (int i = 0; i < n; ++i) {
-        const std::uint16_t ua = static_cast<std::uint16_t>(a[i]);
-        const std::uint16_t ub = static_cast<std::uint16_t>(b[i]);
-        const bool rising = b[i] > a[i];
-        const std::uint16_t span = rising ? static_cast<std::uint16_t>(ub - ua) : static_cast<std::uint16_t>(ua - ub);
-        const std::uint16_t third = static_cast<std::uint16_t>((static_cast<std::uint32_t>(span) * 0xAAABu) >> 17);
-        const std::uint16_t rest = static_cast<std::uint16_t>(span - 3 * third);
-        const std::uint16_t twoThirds = static_cast<std::uint16_t>(2 * third + (rest >> 1));
-        const bool isVoid = a[i] == kVoidElevation || b[i] == kVoidElevation;
-        const std::uint16_t v1 =
-            rising ? static_cast<std::uint16_t>(ua + third) : static_cast<std::uint16_t>(ua - third);
-        const std::uint16_t v2 =
-            rising ? static_cast<std::uint16_t>(ua + twoThirds) : static_cast<std::uint16_t>(ua - twoThirds);
-        first[i] = isVoid ? kVoidElevation : static_cast<short>(v1);
-        second[i] = isVoid ? kVoidElevation : static_cast<short>(v2);
+// Worked in unsigned 16-bit lanes so that the loop vectorises eight or
+// sixteen posts at a time: |B-A| always fits 16 bits; with |B-A| = F·t + u,
+// floor(|B-A|·i/F) = t·i + floor(u·i/F), both parts from the exact quotient
+// above; and every result lies between A and B, so wrapping arithmetic gives
+// it exactly. The nearer neighbour is chosen once for the whole row.
+template <int F>
+inline void interpolateRow(const short* __restrict a, const short* __restrict b, int i, short* __restrict out, int n) {
+    const NearerNeighbour nearer = nearerNeighbour(i, F);
+    const bool takeA = nearer == NearerNeighbour::A;
+    const bool takeB = nearer == NearerNeighbour::B;
+    const auto steps = static_cast<std::uint16_t>(i);
+    for (int p = 0; p < n; ++p) {
+        const auto ua = static_cast<std::uint16_t>(a[p]);
+        const auto ub = static_cast<std::uint16_t>(b[p]);
+        const bool rising = b[p] > a[p];
+        const auto span = static_cast<std::uint16_t>(rising ? ub - ua : ua - ub);
+        const std::uint16_t whole = quotient<F>(span);
+        const auto rest = static_cast<std::uint16_t>(span - F * whole);
+        const auto part =
+            static_cast<std::uint16_t>(whole * steps + quotient<F>(static_cast<std::uint16_t>(rest * steps)));
+        const auto between = static_cast<short>(rising ? ua + part : ua - part);
+        const short near = takeA ? a[p] : takeB ? b[p] : kVoidElevation;
+        const bool anyVoid = (a[p] == kVoidElevation) | (b[p] == kVoidElevation);
+        out[p] = anyVoid ? near : between;
     }
 }
 

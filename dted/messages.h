@@ -9,13 +9,15 @@ inline const char* const kInputInvalid = "Input file is invalid!";
 inline const char* const kOutputInvalid = "Output file is invalid!";
 inline const char* const kInputMissing = "Input file does not exist!";
 inline const char* const kOverwriteQuestion = "Over-write existing output file?";
+inline const char* const kOutputExists = "Output file exists; use --force to replace it";
 inline const char* const kWritten = "File written successfully";
 inline const char* const kCouldNotOpen = "File could not be opened";
 inline const char* const kCouldNotRead = "File could not be read";
 inline const char* const kCouldNotWrite = "File could not be written";
 inline const char* const kNotDtedCell = "Input file is not a DTED cell!";
 inline const char* const kTooShort = "Input file is too short!";
-inline const char* const kNotLevel1 = "Input file is not a Level 1 cell!";
+inline const char* const kDamaged = "Input file is damaged!";
+inline const char* const kConvertAnyway = "Convert anyway?";
 
 inline const char* const kErrorCaption = "ERROR!";
 inline const char* const kConfirmCaption = "Confirm";
@@ -23,6 +25,12 @@ inline const char* const kSuccessCaption = "Success!";
 
 inline std::string levelPairRefused(char inputLevel, char outputLevel) {
     return std::string("Level ") + inputLevel + " cannot be converted to Level " + outputLevel + "!";
+}
+
+inline std::string notLevelCell(int level) { return "Input file is not a Level " + std::to_string(level) + " cell!"; }
+
+inline std::string cannotBecomeLevel(int level) {
+    return "Input file cannot become a Level " + std::to_string(level) + " cell!";
 }
 
 }  // namespace dted::text

@@ -77,18 +77,30 @@ void broken(const std::string& promise) {
 }
 
 ExpectedRead expectedRead(const Bytes& input) {
-    if (input.size() < dted::kHeaderLength) return {dted::text::kTooShort, 0};
-    const char* header = reinterpret_cast<const char*>(input.data());
+    const auto tagAt = [&input](std::size_t offset, const char* tag) {
+        return std::equal(tag, tag + 3, input.begin() + static_cast<std::ptrdiff_t>(offset));
+    };
+    std::size_t labels = 0;
+    for (;; labels += dted::kTapeLabelLength) {
+        if (input.size() < labels + dted::kTapeLabelLength) return {dted::text::kTooShort, 0, 0};
+        if (!tagAt(labels, dted::kVolumeLabelTag) && !tagAt(labels, dted::kHeaderLabelTag)) break;
+    }
+    if (input.size() < labels + dted::kHeaderLength) return {dted::text::kTooShort, 0, 0};
+    if (!tagAt(labels + dted::kUhlOffset, dted::kUhlTag) || !tagAt(labels + dted::kDsiOffset, dted::kDsiTag) ||
+        !tagAt(labels + dted::kAccOffset, dted::kAccTag)) {
+        return {dted::text::kNotDtedCell, 0, 0};
+    }
+    const char* header = reinterpret_cast<const char*>(input.data() + labels);
     const auto lines = dted::parseFourDigits(header + dted::field::cUHLLONCOUNT.offset);
     const auto points = dted::parseFourDigits(header + dted::field::cUHLLATCOUNT.offset);
-    if (!isValidCount(lines) || !isValidCount(points)) return {dted::text::kNotDtedCell, 0};
+    if (!isValidCount(lines) || !isValidCount(points)) return {dted::text::kNotDtedCell, 0, 0};
     const std::size_t length =
         dted::kHeaderLength + static_cast<std::size_t>(*lines) * dted::recordLength(static_cast<std::size_t>(*points));
-    if (input.size() < length) return {dted::text::kTooShort, 0};
-    return {nullptr, length};
+    if (input.size() < labels + length) return {dted::text::kTooShort, 0, 0};
+    return {nullptr, labels, length};
 }
 
-CheckedRun runConvert(const Bytes& input, const char* inputName, const char* outputName) {
+CheckedRun runConvert(const Bytes& input, const char* inputName, const char* outputName, bool acceptDamaged) {
     ScratchFolder& folder = scratch();
     const std::string inputPath = folder / inputName;
     const std::string outputPath = folder / outputName;
@@ -97,11 +109,13 @@ CheckedRun runConvert(const Bytes& input, const char* inputName, const char* out
     const auto before = folder.entries();
 
     bool asked = false;
-    CheckedRun run{dted::runConvertCommand(inputPath, outputPath,
-                                           [&asked](const std::string&) {
-                                               asked = true;
-                                               return true;
-                                           }),
+    CheckedRun run{dted::runConvertCommand(
+                       inputPath, outputPath,
+                       [&asked](const std::string&) {
+                           asked = true;
+                           return true;
+                       },
+                       [acceptDamaged](const dted::Result&) { return acceptDamaged; }),
                    readBytes(outputPath)};
 
     require(readBytes(inputPath) == input, "the input file is never changed");
@@ -110,7 +124,7 @@ CheckedRun runConvert(const Bytes& input, const char* inputName, const char* out
     switch (run.outcome.status) {
         case dted::ConvertStatus::Written:
             require(asked, "an existing output is replaced only after asking");
-            require(result.ok && result.text() == std::string(dted::text::kWritten) + "\n" + outputPath,
+            require(result.ok && startsWith(result.text(), std::string(dted::text::kWritten) + "\n" + outputPath),
                     "a success says so with the output path");
             break;
         case dted::ConvertStatus::Failed:
@@ -120,7 +134,9 @@ CheckedRun runConvert(const Bytes& input, const char* inputName, const char* out
             require(run.output == kOlderOutput, "a failure leaves an existing output as it was");
             break;
         case dted::ConvertStatus::Declined:
-            broken("a run that may replace the output is never declined");
+            require(!acceptDamaged && run.output == kOlderOutput,
+                    "only a damaged input not to be converted is declined");
+            break;
     }
     ::unlink(inputPath.c_str());
     ::unlink(outputPath.c_str());

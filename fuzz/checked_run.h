@@ -19,17 +19,20 @@ struct CheckedRun {
 };
 
 // Puts `input` in the scratch folder as `inputName` and an older file as
-// `outputName`, runs the Convert command with replacing allowed, and checks
+// `outputName`, runs the Convert command with replacing allowed (and
+// converting a damaged input when `acceptDamaged`), and checks
 // that the input is unchanged, that no other file is left behind, that a
 // failure leaves the older output as it was and names a path of the run,
 // and that a success says so with the output path. The folder is emptied
 // again before returning.
-CheckedRun runConvert(const Bytes& input, const char* inputName, const char* outputName);
+CheckedRun runConvert(const Bytes& input, const char* inputName, const char* outputName, bool acceptDamaged);
 
 // What the reader must make of a file, taken from the layout alone: the
-// failure message, or the length of the cell (header and data area).
+// failure message, or where the cell (header and data area) starts after
+// any tape labels and how long it is.
 struct ExpectedRead {
     const char* failure;
+    std::size_t labelLength;
     std::size_t cellLength;
 };
 ExpectedRead expectedRead(const Bytes& input);

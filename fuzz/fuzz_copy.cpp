@@ -21,14 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes input(data, data + size);
     const ExpectedRead expected = expectedRead(input);
     for (const NamePair& names : kCopies) {
-        const CheckedRun run = runConvert(input, names.input, names.output);
+        const CheckedRun run = runConvert(input, names.input, names.output, false);
         if (expected.failure) {
             require(run.outcome.result.message == expected.failure, "an unreadable cell gets the reader's message");
         } else {
             require(run.outcome.status == dted::ConvertStatus::Written, "a readable cell is copied");
-            require(
-                run.output == Bytes(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(expected.cellLength)),
-                "a copy holds the header and data area byte for byte and nothing after them");
+            require(run.output ==
+                        Bytes(input.begin() + static_cast<std::ptrdiff_t>(expected.labelLength),
+                              input.begin() + static_cast<std::ptrdiff_t>(expected.labelLength + expected.cellLength)),
+                    "a copy holds the header and data area byte for byte and nothing after them");
         }
     }
     return 0;

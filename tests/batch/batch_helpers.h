@@ -2,8 +2,11 @@
 // should become.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
+#include "synthetic_cell.h"
 #include "test_files.h"
 
 namespace testing_support {
@@ -14,5 +17,13 @@ CommandResult runConverter(const std::string& arguments);
 // The cell that converting `input` on its own to `level` gives, as the core
 // writes it.
 Bytes convertedAlone(const std::string& input, char level = '2');
+
+// A cell of three lines, small enough to make many of, at any level.
+dted::SyntheticCell smallCell(int lat, char level = '1', int points = 1201);
+
+// Every regular file under `folder`, by its path relative to it.
+std::map<std::string, Bytes> filesUnder(const std::string& folder);
+
+std::vector<std::string> namesOf(const std::map<std::string, Bytes>& files);
 
 }  // namespace testing_support

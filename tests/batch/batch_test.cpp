@@ -4,7 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
-#include <map>
+#include <regex>
 
 #include "batch_helpers.h"
 #include "cell_builder.h"
@@ -13,30 +13,6 @@ namespace {
 
 using namespace testing_support;
 namespace fs = std::filesystem;
-
-dted::SyntheticCell smallCell(int lat, char level = '1', int points = 1201) {
-    dted::SyntheticCell cell;
-    cell.lonLines = 3;
-    cell.latPoints = points;
-    cell.level = level;
-    cell.originLatDegrees = lat;
-    return cell;
-}
-
-// Every regular file under `folder`, by its path relative to it.
-std::map<std::string, Bytes> filesUnder(const std::string& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = readFile(entry.path());
-    }
-    return files;
-}
-
-std::vector<std::string> namesOf(const std::map<std::string, Bytes>& files) {
-    std::vector<std::string> names;
-    for (const auto& file : files) names.push_back(file.first);
-    return names;
-}
 
 // A collection as users keep one, folders of longitude holding a cell per
 // latitude, with things beside the cells that are not cells or not what their
@@ -58,6 +34,10 @@ protected:
     }
 
     std::string in(const std::string& relative) const { return tree / relative; }
+    // Where the tree's cells go under OUTDIR when the tree is the INPUT.
+    std::string under(const std::string& relative) const {
+        return fs::path(tree.path()).filename().string() + "/" + relative;
+    }
 
     // The files under OUTDIR must be exactly these outputs, each the cell its
     // input gives when converted alone.
@@ -76,39 +56,41 @@ protected:
 TEST_F(CellTree, ConvertsEveryCellToItsRelativePathAndReportsEachFailure) {
     const auto result = runConverter("-o " + quoted(out.path()) + " " + quoted(tree.path()));
     EXPECT_EQ(result.exitCode, 1);
-    expectOutputs({{"e010/N46.DT2", in("e010/N46.DT1")},
-                   {"e010/n45.dt2", in("e010/n45.dt1")},
-                   {"e011/deep/n47.Dt2", in("e011/deep/n47.Dt1")},
-                   {"e012/n50.DT2", in("e012/n50.DT2")}});
-    EXPECT_EQ(result.output, in("e012/n48.dt1") + ": Input file is not a Level 1 cell!\n" +  //
-                                 in("e012/n49.dt1") + ": Input file is too short!\n" +       //
-                                 in("notes.dt1") + ": Input file is not a DTED cell!\n" +    //
+    expectOutputs({{under("e010/N46.DT2"), in("e010/N46.DT1")},
+                   {under("e010/n45.dt2"), in("e010/n45.dt1")},
+                   {under("e011/deep/n47.Dt2"), in("e011/deep/n47.Dt1")},
+                   {under("e012/n50.DT2"), in("e012/n50.DT2")}});
+    EXPECT_EQ(result.output, in("e012/n48.dt1") + ": Input file is not a Level 1 cell!\n    " + in("e012/n48.dt1") +
+                                 ": \"0003\" longitude lines of \"3601\" points\n" +       //
+                                 in("e012/n49.dt1") + ": Input file is too short!\n" +     //
+                                 in("notes.dt1") + ": Input file is not a DTED cell!\n" +  //
                                  "4 converted, 3 failed\n");
 }
 
-TEST_F(CellTree, FilesNamedDirectlyGoToOutdirUnderTheirOwnName) {
+TEST_F(CellTree, FilesAndFoldersNamedDirectlyGoToOutdirUnderTheirOwnName) {
     const auto result =
         runConverter("-o " + quoted(out.path()) + " " + quoted(in("e010/N46.DT1")) + " " + quoted(in("e011")));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output, "2 converted, 0 failed\n");
-    expectOutputs({{"N46.DT2", in("e010/N46.DT1")}, {"deep/n47.Dt2", in("e011/deep/n47.Dt1")}});
+    expectOutputs({{"N46.DT2", in("e010/N46.DT1")}, {"e011/deep/n47.Dt2", in("e011/deep/n47.Dt1")}});
 }
 
 TEST_F(CellTree, ReplacesAnExistingOutputOnlyWithForce) {
-    writeFile(out / "n45.dt2", {'o', 'l', 'd'});
+    fs::create_directories(out / "e010");
+    writeFile(out / "e010/n45.dt2", {'o', 'l', 'd'});
     const std::string arguments = "-o " + quoted(out.path()) + " " + quoted(in("e010"));
 
     const auto kept = runConverter(arguments);
     EXPECT_EQ(kept.exitCode, 1);
     EXPECT_EQ(kept.output, in("e010/n45.dt1") + ": Output file exists; use --force to replace it\n    " +
-                               (out / "n45.dt2") + "\n1 converted, 1 failed\n");
-    EXPECT_EQ(readFile(out / "n45.dt2"), (Bytes{'o', 'l', 'd'}));
-    EXPECT_TRUE(readFile(out / "N46.DT2") == convertedAlone(in("e010/N46.DT1")));
+                               (out / "e010/n45.dt2") + "\n1 converted, 1 failed\n");
+    EXPECT_EQ(readFile(out / "e010/n45.dt2"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_TRUE(readFile(out / "e010/N46.DT2") == convertedAlone(in("e010/N46.DT1")));
 
     const auto replaced = runConverter("--force " + arguments);
     EXPECT_EQ(replaced.exitCode, 0) << replaced.output;
     EXPECT_EQ(replaced.output, "2 converted, 0 failed\n");
-    expectOutputs({{"N46.DT2", in("e010/N46.DT1")}, {"n45.dt2", in("e010/n45.dt1")}});
+    expectOutputs({{"e010/N46.DT2", in("e010/N46.DT1")}, {"e010/n45.dt2", in("e010/n45.dt1")}});
 }
 
 TEST_F(CellTree, OneWorkerAndTwoGiveTheSameCellsAndTheSameReport) {
@@ -145,23 +127,34 @@ SplitOutput runConverterApart(const std::string& arguments) {
 
 TEST_F(CellTree, ProgressLinesTellEveryEventOnStdoutWithTheSummaryOnStderr) {
     writeSyntheticCell(in("e011/tab\tname.dt1"), smallCell(44));
-    fs::create_directories(out / "e010");
-    writeFile(out / "e010/N46.DT2", {'o', 'l', 'd'});
-    const auto result = runConverterApart("-j 1 --progress-lines -o " + quoted(out.path()) + " " + quoted(tree.path()) +
-                                          " " + quoted(in("docs")));
+    fs::create_directory_symlink("e010", tree / "link");
+    fs::create_directories(out / under("e010"));
+    writeFile(out / under("e010/N46.DT2"), {'o', 'l', 'd'});
+    const auto result = runConverterApart("-j 1 --skip-existing --progress-lines -o " + quoted(out.path()) + " " +
+                                          quoted(tree.path()) + " " + quoted(tree.path()) + " " + quoted(in("docs")));
     EXPECT_EQ(result.exitCode, 1);
-    const std::string escapedTab = "tab\\tname";
-    EXPECT_EQ(result.out,
-              "total\t9\n"
-              "failed\t" +
-                  in("docs") + "\tNo file with the extension DT0, DT1 or DT2 found\t\n" + "failed\t" +
-                  in("e010/N46.DT1") + "\tOutput file exists; use --force to replace it\t" + (out / "e010/N46.DT2") +
-                  "\n" + "converted\t" + (out / "e010/n45.dt2") + "\n" + "converted\t" + (out / "e011/deep/n47.Dt2") +
-                  "\n" + "converted\t" + (out / "e011/" + escapedTab + ".dt2") + "\n" + "failed\t" +
-                  in("e012/n48.dt1") + "\tInput file is not a Level 1 cell!\t\n" + "failed\t" + in("e012/n49.dt1") +
-                  "\tInput file is too short!\t\n" + "converted\t" + (out / "e012/n50.DT2") + "\n" + "failed\t" +
-                  in("notes.dt1") + "\tInput file is not a DTED cell!\t\n");
-    EXPECT_NE(result.err.find("\n4 converted, 5 failed\n"), std::string::npos) << result.err;
+    std::string expected;
+    for (const std::string& line : {
+             std::string("total\t10"),
+             "note\t" + in("link") + "\tLinked folder not followed",
+             "failed\t" + tree.path() + "\tAnother input goes to the same folder\t" +
+                 (out / fs::path(tree.path()).filename().string()) + " (from " + tree.path() + ")",
+             "failed\t" + in("docs") + "\tNo file with the extension DT0, DT1 or DT2 found\t",
+             "skipped\t" + (out / under("e010/N46.DT2")),
+             "converted\t" + (out / under("e010/n45.dt2")),
+             "converted\t" + (out / under("e011/deep/n47.Dt2")),
+             "converted\t" + (out / under("e011/tab\\tname.dt2")),
+             "failed\t" + in("e012/n48.dt1") + "\tInput file is not a Level 1 cell!\t" + in("e012/n48.dt1") +
+                 ": \"0003\" longitude lines of \"3601\" points",
+             "failed\t" + in("e012/n49.dt1") + "\tInput file is too short!\t",
+             "converted\t" + (out / under("e012/n50.DT2")),
+             "failed\t" + in("notes.dt1") + "\tInput file is not a DTED cell!\t",
+         }) {
+        expected += line + "\n";
+    }
+    EXPECT_EQ(result.out, expected);
+    EXPECT_NE(result.err.find("\n4 converted, 1 skipped, 5 failed, 1 linked folder not followed\n"), std::string::npos)
+        << result.err;
 }
 
 struct LevelCase {
@@ -184,7 +177,7 @@ TEST_P(BatchLevels, FindEveryLevelInAnyCaseAndNameOutputsByTheLevelAsked) {
     for (const auto& [name, level] : c.cells)
         writeSyntheticCell(tree / name, smallCell(45, level, pointsOf[level - '0']));
     const auto result =
-        runConverter(std::string("--level ") + c.level + " -o " + quoted(out.path()) + " " + quoted(tree.path()));
+        runConverter(std::string("--level ") + c.level + " -o " + quoted(out.path()) + " " + quoted(tree / "."));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const auto files = filesUnder(out.path());
     ASSERT_EQ(namesOf(files), c.outputs);
@@ -253,7 +246,8 @@ TEST(BatchUsage, ErrorsExitTwoWithTheUsage) {
     for (const char* arguments :
          {"-o", "-o out", "-j 0 -o out a.dt1", "-j two -o out a.dt1", "-j 2 a.dt1 b.dt2", "-o a -o b c.dt1",
           "-o out --frobnicate a.dt1", "--level 3 -o out a.dt1", "--level=x -o out a.dt1", "-o out a.dt1 --level",
-          "--level 1 a.dt1 b.dt1", "--progress-lines a.dt1 b.dt2"}) {
+          "--level 1 a.dt1 b.dt1", "--progress-lines a.dt1 b.dt2", "--skip-existing a.dt1 b.dt2",
+          "--force --skip-existing -o out a.dt1"}) {
         const auto result = runConverter(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
         EXPECT_NE(result.output.find("Usage: harlune-convert"), std::string::npos) << arguments;
@@ -263,39 +257,64 @@ TEST(BatchUsage, ErrorsExitTwoWithTheUsage) {
 TEST(BatchUsage, HelpShowsBothFormsWithExamples) {
     const auto help = runConverter("--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* text : {"harlune-convert [--force] [-q] INPUT OUTPUT",
-                             "harlune-convert -o OUTDIR [--level N] [-j N] [--force] [-q] [--progress-lines] INPUT...",
-                             "harlune-convert e010/n45.dt1 n45.dt2", "harlune-convert -o level2 dted",
-                             "harlune-convert -o level1 --level 1 dted"}) {
+    for (const char* text :
+         {"harlune-convert [--force] [--accept-damaged] [--sync] [-q] INPUT OUTPUT",
+          "harlune-convert -o OUTDIR [--level N] [-j N] [--force | --skip-existing]",
+          "harlune-convert e010/n45.dt1 n45.dt2", "harlune-convert -o level2 dted",
+          "harlune-convert -o level1 --level 1 .", "harlune-convert -o level2 --skip-existing dted"}) {
         EXPECT_NE(help.output.find(text), std::string::npos) << text;
     }
 }
 
 struct ProgressCase {
     bool terminal;
+    int columns;  // of the terminal; 0 leaves it as `script` makes it
     const char* options;
-    bool shown;
+    const char* lastDrawn;  // the progress line at the end, times as M:SS; empty when there is none
 };
 
 void PrintTo(const ProgressCase& c, std::ostream* os) {
-    *os << (c.terminal ? "terminal" : "pipe") << " '" << c.options << "'";
+    *os << (c.terminal ? "terminal" : "pipe") << " of " << c.columns << " columns '" << c.options << "'";
+}
+
+// What was drawn between carriage returns, without the erase-to-end codes,
+// with every time shown as M:SS.
+std::vector<std::string> drawnLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::size_t start = output.find('\r');
+    while (start != std::string::npos) {
+        const std::size_t end = output.find_first_of("\r\n", start + 1);
+        std::string line = output.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        if (const auto erase = line.find("\033[K"); erase != std::string::npos) line.erase(erase);
+        if (!line.empty()) lines.push_back(std::regex_replace(line, std::regex("[0-9]+:[0-9][0-9]"), "M:SS"));
+        start = output.find('\r', start + 1);
+    }
+    return lines;
 }
 
 class ProgressLine : public CellTree, public ::testing::WithParamInterface<ProgressCase> {};
 
-TEST_P(ProgressLine, IsShownOnlyOnATerminalWithoutQ) {
+TEST_P(ProgressLine, IsShownOnlyOnATerminalWithoutQAndFitsItsWidth) {
     const ProgressCase& c = GetParam();
-    const std::string command =
+    std::string command =
         std::string(HARLUNE_CONVERT) + " " + c.options + " -o " + quoted(out.path()) + " " + quoted(in("e010"));
-    const auto result = runCommand(c.terminal ? "script -qec " + quoted(command) + " /dev/null" : command);
+    if (c.columns > 0) command = "stty cols " + std::to_string(c.columns) + "; " + command;
+    const auto result =
+        runCommand(c.terminal ? "script -qec " + testing_support::quoted(command) + " /dev/null" : command);
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(result.output.find("2/2 cells, 0 failed") != std::string::npos, c.shown) << result.output;
+    const auto drawn = drawnLines(result.output);
+    EXPECT_EQ(drawn.empty() ? "" : drawn.back(), c.lastDrawn) << result.output;
+    if (c.columns > 0) {
+        for (const auto& line : drawn) EXPECT_LT(line.size(), static_cast<std::size_t>(c.columns)) << line;
+    }
     EXPECT_NE(result.output.find("2 converted, 0 failed"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Batch, ProgressLine,
-                         ::testing::Values(ProgressCase{true, "", true}, ProgressCase{true, "-q", false},
-                                           ProgressCase{true, "--progress-lines", false},
-                                           ProgressCase{false, "", false}));
+                         ::testing::Values(ProgressCase{true, 0, "", "2/2 cells, 0 failed, M:SS elapsed, M:SS left"},
+                                           ProgressCase{true, 32, "", "2/2 cells, 0 failed, M:SS left"},
+                                           ProgressCase{true, 12, "", "2/2"}, ProgressCase{true, 0, "-q", ""},
+                                           ProgressCase{true, 0, "--progress-lines", ""},
+                                           ProgressCase{false, 0, "", ""}));
 
 }  // namespace

@@ -1,14 +1,15 @@
 // A batch stopped by a signal while a worker is writing leaves no temporary
-// file and no half-written cell; what it had finished stays.
+// file and no half-written cell; what it had finished stays, and a rerun with
+// --skip-existing finishes the rest.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "batch_helpers.h"
 #include "cell_builder.h"
@@ -43,7 +44,7 @@ pid_t startBatch(const std::string& inputFolder, const std::string& outputFolder
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     const std::string program = HARLUNE_CONVERT;
-    std::vector<std::string> arguments{program, "-j", "2", "-o", outputFolder, inputFolder};
+    std::vector<std::string> arguments{program, "-j", "2", "-o", outputFolder, inputFolder + "/."};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -65,6 +66,19 @@ bool waitForTemporaryFile(const TempDir& folder) {
     return false;
 }
 
+// Starts a batch of kCells cells from `cells` into `out` and stops it by
+// `signal` while a worker is writing; gives the batch's wait status.
+int stoppedBatch(const TempDir& cells, const TempDir& out, int signal, bool wholeGroup) {
+    const pid_t batch = startBatch(cells.path(), out.path());
+    EXPECT_GT(batch, 0);
+    const bool caughtWriting = waitForTemporaryFile(out);
+    ::kill(wholeGroup ? -batch : batch, signal);
+    int status = 0;
+    ::waitpid(batch, &status, 0);
+    EXPECT_TRUE(caughtWriting);
+    return status;
+}
+
 struct StopCase {
     int signal;
     bool wholeGroup;  // as Ctrl+C reaches every process of the job; else the batch alone, as kill does
@@ -83,14 +97,7 @@ TEST_P(Interruption, LeavesNoTemporaryFileAndOnlyCompleteCells) {
     for (int i = 0; i < kCells; ++i) writeSyntheticCell(cells / ("n4" + std::to_string(i) + ".dt1"), {});
     const Bytes complete = convertedAlone(cells / "n40.dt1");
 
-    const pid_t batch = startBatch(cells.path(), out.path());
-    ASSERT_GT(batch, 0);
-    const bool caughtWriting = waitForTemporaryFile(out);
-    ::kill(c.wholeGroup ? -batch : batch, c.signal);
-    int status = 0;
-    ::waitpid(batch, &status, 0);
-    ASSERT_TRUE(caughtWriting);
-
+    const int status = stoppedBatch(cells, out, c.signal, c.wholeGroup);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
     const auto left = out.entries();
     EXPECT_LT(left.size(), static_cast<std::size_t>(kCells));
@@ -104,7 +111,24 @@ TEST_P(Interruption, LeavesNoTemporaryFileAndOnlyCompleteCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Batch, Interruption,
-                         ::testing::Values(StopCase{SIGINT, true}, StopCase{SIGTERM, false},
-                                           StopCase{SIGINT, false}));
+                         ::testing::Values(StopCase{SIGINT, true}, StopCase{SIGTERM, false}, StopCase{SIGINT, false}));
+
+TEST(InterruptedBatch, IsFinishedBySkipExistingWithTheCellsDoneBeforeLeftAlone) {
+    TempDir cells;
+    TempDir out;
+    for (int i = 0; i < kCells; ++i) writeSyntheticCell(cells / ("n4" + std::to_string(i) + ".dt1"), {});
+    const Bytes complete = convertedAlone(cells / "n40.dt1");
+    stoppedBatch(cells, out, SIGTERM, false);
+    const std::size_t finished = out.entries().size();
+    ASSERT_LT(finished, static_cast<std::size_t>(kCells));
+
+    const auto rerun = runConverter("--skip-existing -o " + quoted(out.path()) + " " + quoted(cells / "."));
+    EXPECT_EQ(rerun.exitCode, 0) << rerun.output;
+    EXPECT_EQ(rerun.output,
+              std::to_string(kCells - finished) + " converted, " + std::to_string(finished) + " skipped, 0 failed\n");
+    const auto left = out.entries();
+    EXPECT_EQ(left.size(), static_cast<std::size_t>(kCells));
+    for (const auto& name : left) EXPECT_TRUE(readFile(out / name) == complete) << name;
+}
 
 }  // namespace

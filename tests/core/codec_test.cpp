@@ -29,18 +29,15 @@ TEST_P(ElevationWord, DecodesAndEncodesSignedMagnitude) {
     EXPECT_EQ(bytes[1], c.writtenLow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, ElevationWord,
-                         ::testing::Values(WordCase{0x00, 0x64, 100, 0x00, 0x64},
-                                           WordCase{0x7F, 0xFF, 32767, 0x7F, 0xFF},
-                                           WordCase{0x80, 0x01, -1, 0x80, 0x01},
-                                           WordCase{0x80, 0x00, 0, 0x00, 0x00},
-                                           WordCase{0xFF, 0xFF, -32767, 0xFF, 0xFF},
-                                           WordCase{0x3E, 0x80, 16000, 0x3E, 0x80},
-                                           WordCase{0xBE, 0x80, -16000, 0xBE, 0x80},
-                                           // two's complement written by mistake: read as such,
-                                           // written back as signed magnitude
-                                           WordCase{0xFF, 0xFB, -5, 0x80, 0x05},
-                                           WordCase{0xC1, 0x00, -16128, 0xBF, 0x00}));
+INSTANTIATE_TEST_SUITE_P(
+    Words, ElevationWord,
+    ::testing::Values(WordCase{0x00, 0x64, 100, 0x00, 0x64}, WordCase{0x7F, 0xFF, 32767, 0x7F, 0xFF},
+                      WordCase{0x80, 0x01, -1, 0x80, 0x01}, WordCase{0x80, 0x00, 0, 0x00, 0x00},
+                      WordCase{0xFF, 0xFF, -32767, 0xFF, 0xFF}, WordCase{0x3E, 0x80, 16000, 0x3E, 0x80},
+                      WordCase{0xBE, 0x80, -16000, 0xBE, 0x80},
+                      // two's complement written by mistake: read as such,
+                      // written back as signed magnitude
+                      WordCase{0xFF, 0xFB, -5, 0x80, 0x05}, WordCase{0xC1, 0x00, -16128, 0xBF, 0x00}));
 
 TEST(ElevationWord, MinusThirtyTwoThousandSevenHundredSixtyEightHasNoFormAndIsWrittenAsItsNeighbour) {
     unsigned char bytes[2];
@@ -70,7 +67,8 @@ std::vector<unsigned char> level1AreaWithRecord(int r, unsigned char fill) {
     unsigned char* record = area.data() + static_cast<std::size_t>(r) * dted::kLevel1RecordLength;
     const unsigned char head[] = {0xAA, 0x00, 0x0E, 0x10, 0x01, 0x2C, 0x00, 0x07};
     std::copy(std::begin(head), std::end(head), record);
-    for (int k = 0; k < dted::kLevel1Points; ++k) dted::encodeElevation(static_cast<short>(k - 600), record + 8 + 2 * k);
+    for (int k = 0; k < dted::kLevel1Points; ++k)
+        dted::encodeElevation(static_cast<short>(k - 600), record + 8 + 2 * k);
     const unsigned char sum[] = {0x80, 0x00, 0x00, 0x01};
     std::copy(std::begin(sum), std::end(sum), record + dted::kLevel1RecordLength - 4);
     return area;

@@ -60,6 +60,24 @@ TEST(CommandLine, FailureNamesTheFileAndExitsOne) {
     EXPECT_EQ(result.output, "Input file does not exist!\n" + (dir / "none.dt1") + "\n");
 }
 
+// A name may hold a newline or a terminal's escape sequence; printed as
+// escapes, it can neither fake a line of output nor recolour the terminal.
+TEST(CommandLine, PathsArePrintedEscaped) {
+    TempDir dir;
+    const std::string hostile = "n45\nFile written successfully\033[2J\xff.dt1";
+    const auto single = convert(quoted(dir / hostile) + " " + quoted(dir / "out.dt2"));
+    EXPECT_EQ(single.output,
+              "Input file does not exist!\n" + dir.path() + "/n45\\nFile written successfully\\033[2J\\xff.dt1\n");
+
+    writeFile(dir / hostile, {'b', 'a', 'd'});
+    const auto batch = convert("-o " + quoted(dir / "out") + " " + quoted(dir.path()));
+    EXPECT_NE(
+        batch.output.find(dir.path() + "/n45\\nFile written successfully\\033[2J\\xff.dt1: Input file is too short!\n"),
+        std::string::npos)
+        << batch.output;
+    EXPECT_EQ(batch.output.find('\033'), std::string::npos);
+}
+
 TEST(CommandLine, UsageErrorsExitTwoHelpExplainsTheLevelRuleVersionSaysTheVersion) {
     for (const char* arguments : {"", "one.dt1", "a.dt1 b.dt2 c.dt2", "--frobnicate a.dt1 b.dt2"}) {
         const auto result = convert(arguments);
@@ -68,7 +86,8 @@ TEST(CommandLine, UsageErrorsExitTwoHelpExplainsTheLevelRuleVersionSaysTheVersio
     }
     const auto help = convert("--help");
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.output.find("INPUT level 1, OUTPUT level 2"), std::string::npos);
+    EXPECT_NE(help.output.find("a finer OUTPUT level (0 to 1 or 2, 1 to 2)   interpolated linearly"),
+              std::string::npos);
     const auto version = convert("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output, "harlune-convert " HARLUNE_VERSION "\n");

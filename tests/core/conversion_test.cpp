@@ -1,216 +1,293 @@
-// Level 1 to Level 2: the interpolation rule, record headers and checksums,
-// the header patch, and the cells that are refused.
+// Conversions between Levels 0, 1 and 2: the interpolation rule, voids,
+// every pair against the plain model, the header patch, round trips, and
+// the cells that are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "byte_order.h"
 #include "cell_builder.h"
-#include "convertLevel1_Level2.h"
 #include "dtedFunctions.h"
+#include "dted_levels.h"
 #include "interpolation.h"
+#include "level_conversion.h"
+#include "level_model.h"
 
 namespace {
 
-using testing_support::level2Post;
-using testing_support::loadLevel1Cell;
+using namespace testing_support;
 constexpr short kVoid = dted::kVoidElevation;
 
 struct RuleCase {
-    short a, b, first, second;
+    int factor;
+    short a, b;
+    std::vector<short> between;  // i = 1 .. factor-1
 };
 
-void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.a << " to " << c.b; }
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.a << " to " << c.b << " by " << c.factor; }
+
+std::vector<short> interpolated(const RuleCase& c) {
+    std::vector<short> values;
+    for (int i = 1; i < c.factor; ++i) {
+        short out = 0;
+        if (c.factor == 3) dted::interpolateRow<3>(&c.a, &c.b, i, &out, 1);
+        if (c.factor == 10) dted::interpolateRow<10>(&c.a, &c.b, i, &out, 1);
+        values.push_back(out);
+    }
+    return values;
+}
 
 class InterpolationRule : public ::testing::TestWithParam<RuleCase> {};
 
-TEST_P(InterpolationRule, TruncatesTowardZeroFromA) {
-    const RuleCase c = GetParam();
-    short first = 0;
-    short second = 0;
-    dted::interpolateThirds(&c.a, &c.b, &first, &second, 1);
-    EXPECT_EQ(first, c.first);
-    EXPECT_EQ(second, c.second);
+TEST_P(InterpolationRule, TruncatesTowardZeroFromAAndKeepsVoidsToTheirOwnSide) {
+    EXPECT_EQ(interpolated(GetParam()), GetParam().between);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, InterpolationRule,
-                         ::testing::Values(RuleCase{100, 200, 133, 166}, RuleCase{200, 100, 167, 134},
-                                           RuleCase{-1, 1, -1, 0}, RuleCase{1, -1, 1, 0}, RuleCase{0, -2, 0, -1},
-                                           RuleCase{0, 1, 0, 0}, RuleCase{0, 2, 0, 1}, RuleCase{5, 5, 5, 5},
-                                           RuleCase{32767, -32768, 10922, -10923},
-                                           RuleCase{kVoid, 100, kVoid, kVoid}, RuleCase{100, kVoid, kVoid, kVoid},
-                                           RuleCase{kVoid, kVoid, kVoid, kVoid}));
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, InterpolationRule,
+    ::testing::Values(RuleCase{3, 100, 200, {133, 166}}, RuleCase{3, 200, 100, {167, 134}}, RuleCase{3, -1, 1, {-1, 0}},
+                      RuleCase{3, 1, -1, {1, 0}}, RuleCase{3, 0, -2, {0, -1}}, RuleCase{3, 0, 1, {0, 0}},
+                      RuleCase{3, 0, 2, {0, 1}}, RuleCase{3, 5, 5, {5, 5}}, RuleCase{3, 32767, -32768, {10922, -10923}},
+                      RuleCase{3, kVoid, 100, {kVoid, 100}}, RuleCase{3, 100, kVoid, {100, kVoid}},
+                      RuleCase{3, kVoid, kVoid, {kVoid, kVoid}},
+                      RuleCase{10, 0, 95, {9, 19, 28, 38, 47, 57, 66, 76, 85}},
+                      RuleCase{10, 0, -95, {-9, -19, -28, -38, -47, -57, -66, -76, -85}},
+                      RuleCase{10, 7, kVoid, {7, 7, 7, 7, kVoid, kVoid, kVoid, kVoid, kVoid}},
+                      RuleCase{10, kVoid, -7, {kVoid, kVoid, kVoid, kVoid, kVoid, -7, -7, -7, -7}}));
 
-// Posts 3k-3 .. 3k of Level 2 records 0..3, from a two-line cell whose posts
-// k-1 and k (k = 1) are given.
-std::vector<std::vector<short>> convertTwoLines(std::vector<short> west, std::vector<short> east) {
+// Posts 0..3 of Level 2 records 0..3 from a two-line Level 1 cell whose
+// first two posts are given.
+using Block = std::vector<std::vector<short>>;
+Block convertTwoLines(std::vector<short> west, std::vector<short> east) {
     loadLevel1Cell({west, east});
-    EXPECT_TRUE(convertLevel1_Level2());
-    std::vector<std::vector<short>> block(4);
+    const Bytes cell = streamedCell(1, 2);
+    Block block(4);
     for (int r = 0; r < 4; ++r) {
-        for (int p = 0; p < 4; ++p) block[r].push_back(level2Post(r, p));
+        for (int p = 0; p < 4; ++p) block[r].push_back(postOf(cell, r, p));
     }
     return block;
 }
 
-TEST(Conversion, AcrossColumnsFromTheValuesAlongTheColumns) {
-    using Block = std::vector<std::vector<short>>;
+TEST(Conversion, AcrossTheLinesFromTheValuesAlongTheLines) {
     EXPECT_EQ(convertTwoLines({0, 30}, {60, 90}),
               (Block{{0, 10, 20, 30}, {20, 30, 40, 50}, {40, 50, 60, 70}, {60, 70, 80, 90}}));
     EXPECT_EQ(convertTwoLines({100, 200}, {200, 100}),
               (Block{{100, 133, 166, 200}, {133, 144, 156, 167}, {166, 155, 145, 134}, {200, 167, 134, 100}}));
 }
 
-TEST(Conversion, VoidsStayVoidAndSpreadOnlyToTheirNeighbours) {
-    using Block = std::vector<std::vector<short>>;
+TEST(Conversion, AVoidCoversOnlyThePostsNearestToIt) {
     EXPECT_EQ(convertTwoLines({kVoid, 30}, {60, 90}),
-              (Block{{kVoid, kVoid, kVoid, 30}, {kVoid, kVoid, kVoid, 50}, {kVoid, kVoid, kVoid, 70}, {60, 70, 80, 90}}));
+              (Block{{kVoid, kVoid, 30, 30}, {kVoid, kVoid, 46, 50}, {60, 70, 63, 70}, {60, 70, 80, 90}}));
     EXPECT_EQ(convertTwoLines({-10, -40}, {-70, kVoid}),
-              (Block{{-10, -20, -30, -40}, {-30, kVoid, kVoid, kVoid}, {-50, kVoid, kVoid, kVoid}, {-70, kVoid, kVoid, kVoid}}));
+              (Block{{-10, -20, -30, -40}, {-30, -36, -30, -40}, {-50, -53, kVoid, kVoid}, {-70, -70, kVoid, kVoid}}));
 }
 
-TEST(Conversion, EveryLevel1PostLiesOnItsLevel2Post) {
-    dted::SyntheticCell cell;
-    cell.lonLines = 7;
-    dted::fillSyntheticCell(cell);
-    ASSERT_TRUE(convertLevel1_Level2());
-    for (int d = 0; d < cell.lonLines; ++d) {
-        for (int k = 0; k < dted::kLevel1Points; ++k) {
-            ASSERT_EQ(level2Post(3 * d, 3 * k), dted::syntheticElevation(cell, d, k)) << "line " << d << " post " << k;
+// One void post inside a cell of another level becomes a square of the
+// posts nearest to it: 3 x 3 at a factor of 3; 11 x 11 at 10, the posts
+// halfway to its neighbours included.
+TEST(Conversion, OneVoidPostKeepsItsOwnFootprint) {
+    const struct { int from, to, lines, footprint; } cases[] = {{1, 2, 5, 9}, {0, 1, 5, 121}};
+    for (const auto& c : cases) {
+        Bytes cell = levelCellBytes(c.from, c.lines);
+        for (int r = 0; r < c.lines; ++r) {
+            for (int p = 0; p < dted::kPointsPerLine[c.from]; ++p) setPost(cell, r, p, 10);
         }
+        setPost(cell, 2, 60, kVoid);
+        loadCellBytes(cell);
+        const Bytes out = streamedCell(c.from, c.to);
+        const int f = dted::levelFactor(c.from, c.to);
+        int voids = 0;
+        for (int r = 0; r < f * (c.lines - 1) + 1; ++r) {
+            for (int p = 0; p < dted::kPointsPerLine[c.to]; ++p) voids += postOf(out, r, p) == kVoid;
+        }
+        EXPECT_EQ(voids, c.footprint) << c.from << " to " << c.to;
+        EXPECT_EQ(postOf(out, 2 * f, 60 * f), kVoid);
     }
 }
 
-TEST(Conversion, ConstantCellStaysConstant) {
-    loadLevel1Cell({std::vector<short>(dted::kLevel1Points, -7), std::vector<short>(dted::kLevel1Points, -7),
-                    std::vector<short>(dted::kLevel1Points, -7)});
-    ASSERT_TRUE(convertLevel1_Level2());
-    for (int r = 0; r < 7; ++r) {
-        for (int p = 0; p < dted::kLevel2Points; ++p) ASSERT_EQ(level2Post(r, p), -7) << r << "," << p;
-    }
-}
-
-struct RecordHead {
-    unsigned sentinel, block, lon, lat;
+struct PairCase {
+    int from, to, lines;
+    std::vector<int> damagedRecords;
 };
 
-RecordHead headOf(int r) {
-    const unsigned char* record = cDATASET + static_cast<std::size_t>(r) * dted::kLevel2RecordLength;
-    return {record[0], dted::readBigEndian24(record + 1), dted::readBigEndian16(record + 4),
-            dted::readBigEndian16(record + 6)};
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.from << " to " << c.to << ", " << c.lines << " lines, " << c.damagedRecords.size() << " damaged";
 }
 
-TEST(Conversion, EveryRecordIsNumberedAndCheckSummedByItself) {
-    dted::SyntheticCell cell;  // a full zone-I cell
-    dted::fillSyntheticCell(cell);
-    cDATASET[1 * dted::kLevel1RecordLength + 7] = 5;  // latitude count of Level 1 record 1
-    ASSERT_TRUE(convertLevel1_Level2());
-    ASSERT_EQ(DATASETLENGTH, 25977614);
-    for (int r : {0, 1, 2, 3, 4, 5, 3599, 3600}) {
-        const RecordHead head = headOf(r);
-        EXPECT_EQ(head.sentinel, 0xAAu) << r;
-        EXPECT_EQ(head.block, static_cast<unsigned>(r));
-        EXPECT_EQ(head.lon, static_cast<unsigned>(r));
-        EXPECT_EQ(head.lat, r / 3 == 1 ? 5u : 0u) << "latitude count of Level 1 record " << r / 3;
+class EveryPair : public ::testing::TestWithParam<PairCase> {};
+
+// Synthetic terrain with a void patch, heights below sea level and, in some
+// cases, damaged records, which must come out marked.
+TEST_P(EveryPair, MatchesThePlainModelByteForByte) {
+    const PairCase& c = GetParam();
+    Bytes cell = levelCellBytes(c.from, c.lines);
+    std::vector<bool> damaged(c.lines, false);
+    for (int r : c.damagedRecords) {
+        cell[dted::kHeaderLength + r * dted::recordLength(dted::kPointsPerLine[c.from]) + 20] ^= 0x04;
+        damaged[r] = true;
     }
-    for (int r = 0; r < 3601; ++r) {
-        const unsigned char* record = cDATASET + static_cast<std::size_t>(r) * dted::kLevel2RecordLength;
-        const std::size_t checked = dted::kLevel2RecordLength - 4;
-        ASSERT_EQ(dted::readBigEndian32(record + checked), dted::sumOfBytes(record, checked)) << "record " << r;
-    }
+    loadCellBytes(cell);
+    ASSERT_TRUE(dted::checkLevelChange(c.from, c.to, "cell").ok);
+    EXPECT_TRUE(streamedCell(c.from, c.to, damaged) == model::convertedCell(cell, c.from, c.to));
 }
 
-std::string field(const char* store, std::size_t width) { return std::string(store, width); }
+INSTANTIATE_TEST_SUITE_P(Pairs, EveryPair,
+                         ::testing::Values(PairCase{1, 2, 7, {}}, PairCase{1, 2, 5, {0, 3}}, PairCase{0, 1, 4, {}},
+                                           PairCase{0, 2, 3, {1}}, PairCase{2, 1, 7, {3}}, PairCase{2, 0, 31, {}},
+                                           PairCase{1, 0, 21, {10, 11}}, PairCase{1, 2, 201, {}},
+                                           PairCase{0, 1, 121, {}}));
 
-struct ZoneCase {
-    int lines;
-    const char* interval;
-    const char* level2Interval;
-    const char* level2Lines;
+TEST(Conversion, EqualLevelsStreamTheCellAsItStands) {
+    const Bytes cell = levelCellBytes(2, 40);  // larger than one buffer of the stream
+    loadCellBytes(cell);
+    EXPECT_TRUE(streamedCell(2, 2) == cell);
+}
+
+TEST(Conversion, ASinkFailureStopsTheStream) {
+    loadCellBytes(levelCellBytes(1, 201));
+    int calls = 0;
+    const auto result = dted::streamCell(1, 2, {}, [&calls](const unsigned char*, std::size_t) {
+        ++calls;
+        return dted::Result::failure("File could not be written", "out.dt2: No space left on device");
+    });
+    EXPECT_EQ(result.text(), "File could not be written\nout.dt2: No space left on device");
+    EXPECT_EQ(calls, 1);
+}
+
+struct HeaderCase {
+    int from, to, lines;
+    const char* lonInterval;  // before and after
+    const char* newLonInterval;
+    const char* newLatInterval;
+    const char* newLines;
+    const char* newPoints;
 };
 
-void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.lines << " lines"; }
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.from << " to " << c.to << ", " << c.lines << " lines"; }
 
-class HeaderPatch : public ::testing::TestWithParam<ZoneCase> {};
+class HeaderPatch : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderPatch, CountsIntervalsAndLevelOnly) {
-    const ZoneCase c = GetParam();
-    dted::SyntheticCell cell;
-    cell.lonLines = c.lines;
-    dted::fillSyntheticCell(cell);
-    ASSERT_EQ(field(cUHLLONINTERVAL, 4), c.interval);
-    char before[dted::kHeaderLength];
-    for (const auto& f : dted::kHeaderFields) std::memcpy(before + f.offset, f.store, f.width);
+    const HeaderCase& c = GetParam();
+    Bytes cell = levelCellBytes(c.from, c.lines);
+    std::memcpy(cell.data() + dted::field::cUHLLONINTERVAL.offset, c.lonInterval, 4);
+    std::memcpy(cell.data() + dted::field::cDSILONINTERVAL.offset, c.lonInterval, 4);
+    loadCellBytes(cell);
+    ASSERT_TRUE(dted::checkLevelChange(c.from, c.to, "cell").ok);
+    const Bytes out = streamedCell(c.from, c.to);
 
-    ASSERT_TRUE(convertLevel1_Level2());
-    EXPECT_EQ(field(cUHLLONINTERVAL, 4), c.level2Interval);
-    EXPECT_EQ(field(cDSILONINTERVAL, 4), c.level2Interval);
-    EXPECT_EQ(field(cUHLLATINTERVAL, 4), "0010");
-    EXPECT_EQ(field(cDSILATINTERVAL, 4), "0010");
-    EXPECT_EQ(field(cUHLLONCOUNT, 4), c.level2Lines);
-    EXPECT_EQ(field(cDSILONCOUNT, 4), c.level2Lines);
-    EXPECT_EQ(field(cUHLLATCOUNT, 4), "3601");
-    EXPECT_EQ(field(cDSILATCOUNT, 4), "3601");
-    EXPECT_EQ(field(cDSIDTEDLEVEL, 5), "DTED2");
-    EXPECT_EQ(DATASETLENGTH, std::stoi(c.level2Lines) * 7214);
+    const auto at = [&out](dted::field::Span s) {
+        return std::string(out.begin() + s.offset, out.begin() + s.offset + s.width);
+    };
+    EXPECT_EQ(at(dted::field::cUHLLONINTERVAL), c.newLonInterval);
+    EXPECT_EQ(at(dted::field::cDSILONINTERVAL), c.newLonInterval);
+    EXPECT_EQ(at(dted::field::cUHLLATINTERVAL), c.newLatInterval);
+    EXPECT_EQ(at(dted::field::cDSILATINTERVAL), c.newLatInterval);
+    EXPECT_EQ(at(dted::field::cUHLLONCOUNT), c.newLines);
+    EXPECT_EQ(at(dted::field::cDSILONCOUNT), c.newLines);
+    EXPECT_EQ(at(dted::field::cUHLLATCOUNT), c.newPoints);
+    EXPECT_EQ(at(dted::field::cDSILATCOUNT), c.newPoints);
+    EXPECT_EQ(at(dted::field::cDSIDTEDLEVEL), "DTED" + std::to_string(c.to));
+    EXPECT_EQ(out.size(), dted::kHeaderLength + std::stoul(c.newLines) * dted::recordLength(std::stoul(c.newPoints)));
 
-    const std::string patched[] = {"cUHLLONINTERVAL", "cUHLLATINTERVAL", "cUHLLONCOUNT", "cUHLLATCOUNT",
-                                   "cDSIDTEDLEVEL",   "cDSILATINTERVAL", "cDSILONINTERVAL", "cDSILATCOUNT",
-                                   "cDSILONCOUNT"};
+    const std::string patched[] = {"cUHLLONINTERVAL", "cUHLLATINTERVAL", "cUHLLONCOUNT",
+                                   "cUHLLATCOUNT",    "cDSIDTEDLEVEL",   "cDSILATINTERVAL",
+                                   "cDSILONINTERVAL", "cDSILATCOUNT",    "cDSILONCOUNT"};
     for (const auto& f : dted::kHeaderFields) {
         if (std::find(std::begin(patched), std::end(patched), f.name) != std::end(patched)) continue;
-        EXPECT_EQ(field(f.store, f.width), std::string(before + f.offset, f.width)) << f.name;
+        EXPECT_EQ(std::string(out.begin() + f.offset, out.begin() + f.offset + f.width),
+                  std::string(cell.begin() + f.offset, cell.begin() + f.offset + f.width))
+            << f.name;
     }
-}
-
-TEST(SyntheticCell, HasTheLinesOfItsLatitudeZone) {
-    const std::pair<int, int> zones[] = {{0, 1201},  {49, 1201}, {50, 601},  {69, 601},  {70, 401}, {75, 301},
-                                         {80, 201},  {89, 201},  {-1, 1201}, {-50, 1201}, {-51, 601}, {-90, 201}};
-    for (const auto& [latitude, lines] : zones) EXPECT_EQ(dted::level1LinesAt(latitude), lines) << latitude;
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, HeaderPatch,
-                         ::testing::Values(ZoneCase{1201, "0030", "0010", "3601"}, ZoneCase{601, "0060", "0020", "1801"},
-                                           ZoneCase{401, "0090", "0030", "1201"}, ZoneCase{301, "0120", "0040", "0901"},
-                                           ZoneCase{201, "0180", "0060", "0601"}));
+                         ::testing::Values(HeaderCase{1, 2, 1201, "0030", "0010", "0010", "3601", "3601"},
+                                           HeaderCase{1, 2, 601, "0060", "0020", "0010", "1801", "3601"},
+                                           HeaderCase{1, 2, 201, "0180", "0060", "0010", "0601", "3601"},
+                                           HeaderCase{2, 1, 1801, "0020", "0060", "0030", "0601", "1201"},
+                                           HeaderCase{0, 1, 41, "0900", "0090", "0030", "0401", "1201"},
+                                           HeaderCase{1, 0, 301, "0120", "1200", "0300", "0031", "0121"},
+                                           HeaderCase{0, 2, 21, "1800", "0060", "0010", "0601", "3601"},
+                                           HeaderCase{2, 0, 601, "0060", "1800", "0300", "0021", "0121"}));
 
 struct RefusedCase {
     const char* name;
-    void (*spoil)();
+    int from, to;
+    std::function<void(Bytes&)> spoil;
+    std::string message;
+    std::string detail;
 };
 
-class NotLevel1 : public ::testing::TestWithParam<RefusedCase> {};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(NotLevel1, IsRefusedWithNothingChanged) {
-    loadLevel1Cell({{1, 2}, {3, 4}, {5, 6}});
-    GetParam().spoil();
-    char before[dted::kHeaderLength];
-    for (const auto& f : dted::kHeaderFields) std::memcpy(before + f.offset, f.store, f.width);
-    const std::vector<unsigned char> area(cDATASET, cDATASET + 3 * dted::kLevel1RecordLength);
-    const int length = DATASETLENGTH;
+class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
-    EXPECT_FALSE(convertLevel1_Level2());
-    for (const auto& f : dted::kHeaderFields) EXPECT_EQ(0, std::memcmp(before + f.offset, f.store, f.width)) << f.name;
-    EXPECT_EQ(std::vector<unsigned char>(cDATASET, cDATASET + area.size()), area);
-    EXPECT_EQ(DATASETLENGTH, length);
+void put(Bytes& cell, dted::field::Span f, const char* text) { std::memcpy(cell.data() + f.offset, text, f.width); }
+
+TEST_P(Refused, SaysWhyAndNamesTheFile) {
+    const RefusedCase& c = GetParam();
+    Bytes cell = levelCellBytes(c.from, 7);
+    c.spoil(cell);
+    loadCellBytes(cell);
+    const auto result = dted::checkLevelChange(c.from, c.to, "n45.dt1");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, c.message);
+    EXPECT_EQ(result.detail, "n45.dt1: " + c.detail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cells, NotLevel1,
+    Cells, Refused,
     ::testing::Values(
-        RefusedCase{"Points1200", [] { std::memcpy(cUHLLATCOUNT, "1200", 4); }},
-        RefusedCase{"Points3601", [] { std::memcpy(cUHLLATCOUNT, "3601", 4); }},
-        RefusedCase{"OneLine",
-                    [] {
-                        std::memcpy(cUHLLONCOUNT, "0001", 4);
-                        DATASETLENGTH = 2414;
-                    }},
-        RefusedCase{"LinesPast1201", [] { std::memcpy(cUHLLONCOUNT, "1202", 4); }},
-        RefusedCase{"LinesNotDigits", [] { std::memcpy(cUHLLONCOUNT, "  3 ", 4); }},
-        RefusedCase{"UhlIntervalNotByThree", [] { std::memcpy(cUHLLONINTERVAL, "0031", 4); }},
-        RefusedCase{"DsiIntervalBlank", [] { std::memcpy(cDSILATINTERVAL, "    ", 4); }},
-        RefusedCase{"DataAreaOfAnotherSize", [] { DATASETLENGTH = 2 * 2414; }}),
+        RefusedCase{"Points1200", 1, 2, [](Bytes& b) { put(b, dted::field::cUHLLATCOUNT, "1200"); },
+                    "Input file is not a Level 1 cell!", "\"0007\" longitude lines of \"1200\" points"},
+        RefusedCase{"Level2CountsNamedLevel1", 1, 0, [](Bytes& b) { put(b, dted::field::cUHLLATCOUNT, "3601"); },
+                    "Input file is not a Level 1 cell!", "\"0007\" longitude lines of \"3601\" points"},
+        RefusedCase{"OneLine", 0, 1, [](Bytes& b) { put(b, dted::field::cUHLLONCOUNT, "0001"); },
+                    "Input file is not a Level 0 cell!", "\"0001\" longitude lines of \"0121\" points"},
+        RefusedCase{"LinesPast3601", 2, 1, [](Bytes& b) { put(b, dted::field::cUHLLONCOUNT, "3602"); },
+                    "Input file is not a Level 2 cell!", "\"3602\" longitude lines of \"3601\" points"},
+        RefusedCase{"LinesNotDigits", 1, 2, [](Bytes& b) { put(b, dted::field::cUHLLONCOUNT, "  7 "); },
+                    "Input file is not a Level 1 cell!", "\"  7 \" longitude lines of \"1201\" points"},
+        RefusedCase{"IntervalNotByThree", 1, 2, [](Bytes& b) { put(b, dted::field::cUHLLONINTERVAL, "0031"); },
+                    "Input file is not a Level 1 cell!", "longitude interval \"0031\" does not divide by 3"},
+        RefusedCase{"IntervalNotByThirty", 0, 2, [](Bytes& b) { put(b, dted::field::cDSILATINTERVAL, "0310"); },
+                    "Input file is not a Level 0 cell!", "DSI latitude interval \"0310\" does not divide by 30"},
+        RefusedCase{"IntervalBlank", 2, 1, [](Bytes& b) { put(b, dted::field::cDSILONINTERVAL, "    "); },
+                    "Input file is not a Level 2 cell!", "DSI longitude interval \"    \" is not a number"},
+        RefusedCase{"IntervalTooLargeThinned", 2, 0, [](Bytes& b) { put(b, dted::field::cUHLLATINTERVAL, "0400"); },
+                    "Input file is not a Level 2 cell!",
+                    "latitude interval \"0400\" times 30 does not fit four digits"},
+        RefusedCase{"LinesThatDoNotThin", 2, 0, [](Bytes&) {}, "Input file cannot become a Level 0 cell!",
+                    "7 longitude lines; one less must divide by 30"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// Up, then down again, gives back the cell byte for byte.
+TEST(RoundTrip, UpAndDownAgainGivesBackTheCell) {
+    const struct { int low, high, lines; } cases[] = {{1, 2, 1201}, {0, 1, 121}, {0, 2, 61}};
+    for (const auto& c : cases) {
+        const Bytes cell = levelCellBytes(c.low, c.lines);
+        loadCellBytes(cell);
+        loadCellBytes(streamedCell(c.low, c.high));
+        EXPECT_TRUE(streamedCell(c.high, c.low) == cell) << c.low << " to " << c.high;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The quotients that the interpolation takes from a multiply and a shift are
+// exact for every 16-bit value.
+TEST(InterpolationRule, QuotientsAreExactForEverySixteenBitValue) {
+    for (unsigned x = 0; x <= 0xFFFF; ++x) {
+        const auto v = static_cast<std::uint16_t>(x);
+        ASSERT_EQ(dted::quotient<3>(v), x / 3) << x;
+        ASSERT_EQ(dted::quotient<10>(v), x / 10) << x;
+        ASSERT_EQ(dted::quotient<30>(v), x / 30) << x;
+    }
+}
 
 }  // namespace

@@ -1,10 +1,14 @@
 // Whole Convert runs on real files: copies, conversions, and every way a run
 // can fail, each leaving the disk as it was.
 #include <gtest/gtest.h>
-
-#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
+#include <filesystem>
+#include <functional>
+
+#include "byte_order.h"
 #include "cell_builder.h"
 #include "convert_command.h"
 #include "dtedFunctions.h"
@@ -83,6 +87,51 @@ TEST(ConvertRun, SamePathInAndOutRewritesTheFileWhenAllowed) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"x.dt1"});
 }
 
+// A damaged input is converted only when the damage question says yes, and
+// then its damage stays visible; a copy is never questioned.
+TEST(ConvertRun, DamagedInputIsConvertedOnlyWhenAcceptedAndStaysMarked) {
+    TempDir dir;
+    Bytes cell = syntheticCellBytes(levelCell('1', 3, 1201));
+    cell[3428 + 2 * 2414 + 9] ^= 0x01;  // record 2's first post
+    writeFile(dir / "in.dt1", cell);
+    struct {
+        const char* out;
+        bool accept;
+        ConvertStatus status;
+        bool asked;
+    } cases[] = {{"no.dt2", false, ConvertStatus::Declined, true},
+                 {"yes.dt2", true, ConvertStatus::Written, true},
+                 {"copy.dt1", false, ConvertStatus::Written, false}};
+    for (const auto& c : cases) {
+        std::string question;
+        const auto outcome = dted::runConvertCommand(
+            dir / "in.dt1", dir / c.out, [](const std::string&) { return false; },
+            [&question, &c](const dted::Result& damage) {
+                question = damage.text();
+                return c.accept;
+            });
+        EXPECT_EQ(outcome.status, c.status) << c.out;
+        EXPECT_EQ(!question.empty(), c.asked) << c.out;
+        if (c.asked) {
+            const unsigned char* record = &cell[3428 + 2 * 2414];
+            EXPECT_EQ(question, "Input file is damaged!\n" + (dir / "in.dt1") +
+                                    ": 1 damaged record: record 2: checksum " +
+                                    std::to_string(dted::readBigEndian32(record + 2410)) + " where the bytes sum to " +
+                                    std::to_string(dted::sumOfBytes(record, 2410)));
+        }
+    }
+    EXPECT_EQ(readFile(dir / "copy.dt1"), cell);
+    EXPECT_FALSE(std::filesystem::exists(dir / "no.dt2"));
+
+    const Bytes out = readFile(dir / "yes.dt2");
+    ASSERT_EQ(out.size(), 3428u + 7 * 7214u);
+    for (int r = 0; r < 7; ++r) {
+        const unsigned char* record = &out[3428 + r * 7214];
+        const bool verifies = dted::readBigEndian32(record + 7210) == dted::sumOfBytes(record, 7210);
+        EXPECT_EQ(verifies, r < 4) << "Level 2 record " << r << " is made from Level 1 record 2 from record 4 on";
+    }
+}
+
 TEST(ConvertRun, DeclinedOverwriteLeavesTheOutputAlone) {
     TempDir dir;
     writeSyntheticCell(dir / "in.dt1", levelCell('1', 2, 1201));
@@ -156,18 +205,31 @@ void withCounts(const TempDir& dir, const char* name, const char* counts) {
     writeFile(dir / name, cell);
 }
 
+const std::string kNameTooLong = std::string(NAME_MAX, 'n') + ".dt1";
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, FailedRun,
     ::testing::Values(
         FailureCase{"InputNameInvalid", nullptr, "good.dt12", "existing.dt2", "Input file is invalid!", "good.dt12"},
         FailureCase{"OutputNameInvalid", nullptr, "good.dt1", "out.D2", "Output file is invalid!", "out.D2"},
-        FailureCase{"LevelPairRefused", nullptr, "good.dt1", "out.dt0", "Level 1 cannot be converted to Level 0!",
+        FailureCase{"LevelPairRefused", nullptr, "good.dt1", "out.dt3", "Level 1 cannot be converted to Level 3!",
                     "good.dt1"},
-        FailureCase{"Level2To1Refused", nullptr, "good.dt2", "existing.dt1", "Level 2 cannot be converted to Level 1!",
-                    "good.dt2"},
+        FailureCase{"UnknownLevelRefused", nullptr, "good.dtX", "existing.dt1",
+                    "Level X cannot be converted to Level 1!", "good.dtX"},
+        FailureCase{"DamagedInput",
+                    [](const TempDir& d) {
+                        Bytes cell = readFile(d / "good.dt1");
+                        cell[3428 + 2414 + 100] ^= 0x10;
+                        writeFile(d / "damaged.dt1", cell);
+                    },
+                    "damaged.dt1", "existing.dt2", "Input file is damaged!",
+                    "damaged.dt1: 1 damaged record: record 1: checksum"},
+        FailureCase{"Level1CellThinnedAsLevel2",
+                    [](const TempDir& d) { writeSyntheticCell(d / "good.dt2", levelCell('1', 3, 1201)); }, "good.dt2",
+                    "existing.dt1", "Input file is not a Level 2 cell!", "good.dt2"},
         FailureCase{"InputMissing", nullptr, "none.dt1", "existing.dt2", "Input file does not exist!", "none.dt1"},
-        FailureCase{"InputIsAFolder", [](const TempDir& d) { ::mkdir((d / "folder.dt1").c_str(), 0755); },
-                    "folder.dt1", "existing.dt2", "Input file does not exist!", "folder.dt1"},
+        FailureCase{"InputIsAFolder", [](const TempDir& d) { ::mkdir((d / "folder.dt1").c_str(), 0755); }, "folder.dt1",
+                    "existing.dt2", "Input file does not exist!", "folder.dt1"},
         FailureCase{"InputTooShortForHeader", [](const TempDir& d) { put(d, "short.dt1", goodCellCut(3427)); },
                     "short.dt1", "existing.dt2", "Input file is too short!", "short.dt1"},
         FailureCase{"InputEmpty", [](const TempDir& d) { put(d, "empty.dt1", {}); }, "empty.dt1", "existing.dt2",
@@ -193,16 +255,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "missing/out.dt2"},
         FailureCase{"OutputThroughARegularFile", nullptr, "good.dt1", "existing.dt2/out.dt2",
                     "File could not be opened", "existing.dt2/out.dt2"},
-        FailureCase{"OutputIsAFolder", [](const TempDir& d) { ::mkdir((d / "folder.dt2").c_str(), 0755); },
-                    "good.dt1", "folder.dt2", "File could not be written", "folder.dt2"}),
+        FailureCase{"OutputIsAFolder", [](const TempDir& d) { ::mkdir((d / "folder.dt2").c_str(), 0755); }, "good.dt1",
+                    "folder.dt2", "File could not be written", "folder.dt2"},
+        FailureCase{"InputNameTooLong", nullptr, kNameTooLong.c_str(), "existing.dt2", "File could not be opened",
+                    kNameTooLong.c_str()},
+        FailureCase{"InputInALoopOfLinks", [](const TempDir& d) { ::symlink("loop.dt1", (d / "loop.dt1").c_str()); },
+                    "loop.dt1", "existing.dt2", "File could not be opened", "loop.dt1"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(FailedRun, SystemFailuresGiveThePathAndTheReason) {
     TempDir dir;
     writeSyntheticCell(dir / "good.dt1", levelCell('1', 2, 1201));
     const auto outcome = run(dir / "good.dt1", dir / "missing/out.dt2");
-    EXPECT_EQ(outcome.result.text(), "File could not be opened\n" + (dir / "missing/out.dt2") +
-                                         ": No such file or directory");
+    EXPECT_EQ(outcome.result.text(),
+              "File could not be opened\n" + (dir / "missing/out.dt2") + ": No such file or directory");
 }
 
 }  // namespace

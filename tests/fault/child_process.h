@@ -10,10 +10,18 @@
 
 namespace fault {
 
+// The child starts as from a shell: every signal at its default, none
+// blocked, so that the program itself must guard against those that would
+// kill it mid-write.
 struct ChildConditions {
-    // Bytes a file may grow to; SIGXFSZ is ignored, so a write past it fails
-    // with EFBIG instead of killing the child.
+    // Bytes a file may grow to, as with `ulimit -f`.
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    // Descriptors the child may hold, as with `ulimit -n`.
+    rlim_t openFileLimit = RLIM_INFINITY;
+    // Its stdout and stderr a pipe that nobody reads any more.
+    bool outputClosed = false;
+    // In a process group of its own, as a shell starts a job.
+    bool ownProcessGroup = false;
     std::vector<std::string> environment;  // NAME=value, added to the child's
     // Seconds after which a child still running is ended by SIGALRM, so that
     // a hang fails its test instead of stalling the run; 0 for none.
@@ -22,6 +30,7 @@ struct ChildConditions {
 
 struct ChildResult {
     int exitCode;        // -1 when the child did not exit normally
+    int signal;          // the signal that ended the child, or 0
     std::string output;  // stdout and stderr together
     long peakMemoryKb;   // largest resident set of the child and its waited-for children
 };

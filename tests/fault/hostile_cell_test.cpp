@@ -39,6 +39,7 @@ struct HostileCase {
     const char* name;
     Bytes input;
     std::string message;
+    std::string reason = {};  // after the path in the detail, where there is one
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
@@ -55,7 +56,7 @@ TEST_P(HostileCell, IsRefusedWithOneMessageAndNothingWritten) {
     const auto run = fault::convert(dir / "n45.dt1", dir / "n45.dt2");
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output, fault::failureText(c.message, dir / "n45.dt1"));
+    EXPECT_EQ(run.output, fault::failureText(c.message, dir / "n45.dt1" + c.reason));
     EXPECT_EQ(fault::differences(before, fault::contentsOf(dir.path())), "");
 }
 
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileCell,
                                            HostileCase{"Lines3602", withCounts("36021201"), kNotACell},
                                            HostileCase{"PointsZero", withCounts("00030000"), kNotACell},
                                            HostileCase{"PointsPaddedWithBlanks", withCounts("0003 120"), kNotACell},
-                                           HostileCase{"Level1With1202Points", threeLineCell(1202), kNotLevel1}),
+                                           HostileCase{"Level1With1202Points", threeLineCell(1202), kNotLevel1,
+                                                       ": \"0003\" longitude lines of \"1202\" points"}),
                          [](const ::testing::TestParamInfo<HostileCase>& info) {
                              return std::string(info.param.name);
                          });

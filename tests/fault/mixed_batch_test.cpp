@@ -124,7 +124,8 @@ TEST_F(MixedBatch, ConvertsEveryGoodCellAsAloneAndReportsEveryBadOne) {
     TempDir alone;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const std::string input = tree / cells[i].relative;
-        const std::string output = out / cells[i].relative.substr(0, cells[i].relative.size() - 1) + "2";
+        const std::string output = out / (fs::path(tree.path()).filename().string() + "/" +
+                                          cells[i].relative.substr(0, cells[i].relative.size() - 1) + "2");
         if (cells[i].kind == Kind::Good) {
             const std::string reference = alone / std::to_string(i) + ".dt2";
             ASSERT_EQ(dted::runConvertCommand(input, reference, [](const std::string&) { return false; }).status,

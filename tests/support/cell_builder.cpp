@@ -1,9 +1,13 @@
 #include "cell_builder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "byte_order.h"
 #include "dtedFunctions.h"
+#include "dted_levels.h"
+#include "level_conversion.h"
 
 namespace testing_support {
 
@@ -35,10 +39,57 @@ void loadLevel1Cell(const std::vector<std::vector<short>>& columns) {
     }
 }
 
-short level2Post(int r, int p) {
-    const unsigned char* word =
-        cDATASET + static_cast<std::size_t>(r) * dted::kLevel2RecordLength + dted::kElevationOffset + 2 * p;
+namespace {
+
+std::size_t recordLengthOf(const Bytes& cell) {
+    const int points =
+        *dted::parseFourDigits(reinterpret_cast<const char*>(cell.data()) + dted::field::cUHLLATCOUNT.offset);
+    return dted::recordLength(static_cast<std::size_t>(points));
+}
+
+}  // namespace
+
+Bytes levelCellBytes(int level, int lines) {
+    dted::SyntheticCell cell;
+    cell.level = static_cast<char>('0' + level);
+    cell.lonLines = lines;
+    cell.latPoints = dted::kPointsPerLine[level];
+    Bytes bytes = syntheticCellBytes(cell);
+    for (const auto& f : {dted::field::cUHLLONINTERVAL, dted::field::cUHLLATINTERVAL, dted::field::cDSILATINTERVAL,
+                          dted::field::cDSILONINTERVAL}) {
+        dted::writeFourDigits(dted::kLatIntervalTenths[level], reinterpret_cast<char*>(bytes.data()) + f.offset);
+    }
+    return bytes;
+}
+
+void loadCellBytes(const Bytes& cell) {
+    for (const auto& f : dted::kHeaderFields) std::memcpy(f.store, cell.data() + f.offset, f.width);
+    DATASETLENGTH = static_cast<int>(cell.size() - dted::kHeaderLength);
+    std::memcpy(cDATASET, cell.data() + dted::kHeaderLength, static_cast<std::size_t>(DATASETLENGTH));
+}
+
+Bytes streamedCell(int from, int to, const std::vector<bool>& damaged) {
+    Bytes out;
+    const auto result = dted::streamCell(from, to, damaged, [&out](const unsigned char* bytes, std::size_t length) {
+        out.insert(out.end(), bytes, bytes + length);
+        return dted::Result::success();
+    });
+    EXPECT_TRUE(result.ok) << result.text();
+    return out;
+}
+
+short postOf(const Bytes& cell, int r, int p) {
+    const unsigned char* word = cell.data() + dted::kHeaderLength + static_cast<std::size_t>(r) * recordLengthOf(cell) +
+                                dted::kElevationOffset + 2 * static_cast<std::size_t>(p);
     return dted::decodeElevation(word[0], word[1]);
+}
+
+void setPost(Bytes& cell, int r, int p, short value) {
+    const std::size_t length = recordLengthOf(cell);
+    unsigned char* record = cell.data() + dted::kHeaderLength + static_cast<std::size_t>(r) * length;
+    dted::encodeElevation(value, record + dted::kElevationOffset + 2 * static_cast<std::size_t>(p));
+    const std::size_t checked = length - dted::kCheckSumLength;
+    dted::writeBigEndian32(dted::sumOfBytes(record, checked), record + checked);
 }
 
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "digit_field.h"
 #include "synthetic_cell.h"
 #include "test_files.h"
 
@@ -20,7 +21,20 @@ void writeSyntheticCell(const std::string& path, const dted::SyntheticCell& cell
 // line d from the south.
 void loadLevel1Cell(const std::vector<std::vector<short>>& columns);
 
-// Post p of Level 2 record r as it stands in cDATASET, decoded.
-short level2Post(int r, int p);
+// A synthetic cell of `lines` lines at `level` (0, 1 or 2) whose four
+// interval fields hold the level's zone-I intervals, as a producer's would.
+Bytes levelCellBytes(int level, int lines);
+
+// Puts a cell (header and data area, no labels) into the store.
+void loadCellBytes(const Bytes& cell);
+
+// Streams the cell in the store, converted, into memory.
+Bytes streamedCell(int from, int to, const std::vector<bool>& damaged = {});
+
+// Post p of record r of a cell's bytes, decoded.
+short postOf(const Bytes& cell, int r, int p);
+
+// Sets post p of record r, keeping the record's checksum right.
+void setPost(Bytes& cell, int r, int p, short value);
 
 }  // namespace testing_support

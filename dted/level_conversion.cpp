@@ -1,0 +1,126 @@
+#include "level_conversion.h"
+
+#include <cstring>
+
+#include "digit_field.h"
+#include "dtedFunctions.h"
+#include "dted_levels.h"
+#include "messages.h"
+
+namespace dted {
+
+namespace {
+
+// The interval fields, each patched from its own value: the UHL and the DSI
+// normally agree, but a converter has no business reconciling them.
+struct IntervalField {
+    char* store;
+    const char* name;
+};
+const IntervalField kIntervalFields[] = {{cUHLLONINTERVAL, "longitude interval"},
+                                         {cUHLLATINTERVAL, "latitude interval"},
+                                         {cDSILATINTERVAL, "DSI latitude interval"},
+                                         {cDSILONINTERVAL, "DSI longitude interval"}};
+constexpr int kLargestDigitField = 9999;
+constexpr std::size_t kLevelDigit = 4;  // "DTED1": the level is the fifth character
+
+using PairConversion = void (*)(int lines, const DamagedRecords&, RecordStream&);
+const PairConversion kConversions[kLevelCount][kLevelCount] = {
+    {nullptr, convertLevel0_Level1, convertLevel0_Level2},
+    {convertLevel1_Level0, nullptr, convertLevel1_Level2},
+    {convertLevel2_Level0, convertLevel2_Level1, nullptr},
+};
+
+int storedLines() { return *parseFourDigits(cUHLLONCOUNT); }
+
+int convertedLines(int from, int to, int lines) {
+    const int factor = levelFactor(from, to);
+    return to > from ? factor * (lines - 1) + 1 : (lines - 1) / factor + 1;
+}
+
+std::string fieldText(const char* store) { return "\"" + std::string(store, kDigitFieldWidth) + "\""; }
+
+// What keeps the interval fields from being scaled, or "".
+std::string intervalProblem(int from, int to) {
+    const int factor = levelFactor(from, to);
+    for (const auto& field : kIntervalFields) {
+        const auto value = parseFourDigits(field.store);
+        if (!value) return std::string(field.name) + " " + fieldText(field.store) + " is not a number";
+        if (to > from && *value % factor != 0) {
+            return std::string(field.name) + " " + fieldText(field.store) + " does not divide by " +
+                   std::to_string(factor);
+        }
+        if (to<from&& * value * factor> kLargestDigitField) {
+            return std::string(field.name) + " " + fieldText(field.store) + " times " + std::to_string(factor) +
+                   " does not fit four digits";
+        }
+    }
+    return "";
+}
+
+void patchHeader(int from, int to, int lines) {
+    const int factor = levelFactor(from, to);
+    for (const auto& field : kIntervalFields) {
+        const int value = *parseFourDigits(field.store);
+        writeFourDigits(to > from ? value / factor : value * factor, field.store);
+    }
+    const int newLines = convertedLines(from, to, lines);
+    writeFourDigits(newLines, cUHLLONCOUNT);
+    writeFourDigits(newLines, cDSILONCOUNT);
+    writeFourDigits(kPointsPerLine[to], cUHLLATCOUNT);
+    writeFourDigits(kPointsPerLine[to], cDSILATCOUNT);
+    cDSIDTEDLEVEL[kLevelDigit] = static_cast<char>('0' + to);
+}
+
+void streamHeader(RecordStream& out) {
+    unsigned char* header = out.next(kHeaderLength);
+    for (const auto& f : kHeaderFields) std::memcpy(header + f.offset, f.store, f.width);
+}
+
+void streamDataArea(RecordStream& out) {
+    for (std::size_t done = 0; done < static_cast<std::size_t>(DATASETLENGTH) && out.ok();) {
+        const std::size_t piece = std::min(RecordStream::kBufferLength, DATASETLENGTH - done);
+        std::memcpy(out.next(piece), cDATASET + done, piece);
+        done += piece;
+    }
+}
+
+}  // namespace
+
+Result checkLevelChange(int from, int to, const std::string& path) {
+    if (from == to) return Result::success();
+    const auto lines = parseFourDigits(cUHLLONCOUNT);
+    const auto points = parseFourDigits(cUHLLATCOUNT);
+    const std::string notThisLevel = text::notLevelCell(from);
+    if (!lines || !points || !countsFitLevel(from, *lines, *points)) {
+        return Result::failure(notThisLevel, path + ": " + fieldText(cUHLLONCOUNT) + " longitude lines of " +
+                                                 fieldText(cUHLLATCOUNT) + " points");
+    }
+    if (const std::string problem = intervalProblem(from, to); !problem.empty()) {
+        return Result::failure(notThisLevel, path + ": " + problem);
+    }
+    const int factor = levelFactor(from, to);
+    if (to < from && (*lines - 1) % factor != 0) {
+        return Result::failure(text::cannotBecomeLevel(to), path + ": " + std::to_string(*lines) +
+                                                                " longitude lines; one less must divide by " +
+                                                                std::to_string(factor));
+    }
+    return Result::success();
+}
+
+Result streamCell(int from, int to, const DamagedRecords& damaged, const ByteSink& sink) {
+    RecordStream out(sink);
+    if (from == to) {
+        streamHeader(out);
+        streamDataArea(out);
+        return out.finish();
+    }
+    const int lines = storedLines();
+    const DamagedRecords flags = damaged.empty() ? DamagedRecords(static_cast<std::size_t>(lines), false) : damaged;
+    patchHeader(from, to, lines);
+    streamHeader(out);
+    kConversions[from][to](lines, flags, out);
+    return out.finish();
+}
+
+}  // namespace dted
