@@ -8,9 +8,19 @@
 
 namespace harlune_ui {
 
+wxString folderDestination(const FolderRequest& request) {
+    wxString input = request.inputFolder;
+    while (input.length() > 1 && input.EndsWith("/")) input.RemoveLast();
+    const wxString name = input.AfterLast('/');
+    wxString output = request.outputFolder;
+    if (name.empty() || name == "." || name == "..") return output;
+    if (!output.EndsWith("/")) output += "/";
+    return output + name;
+}
+
 wxString folderHeadline(const FolderOutcome& outcome) {
     const BatchTally& tally = outcome.tally;
-    const wxString into = outcome.request.outputFolder;
+    const wxString into = folderDestination(outcome.request);
     if (!tally.total) {
         // The engine stopped before it found anything: its own words say why.
         return "The folder could not be converted.\n" + shownText(outcome.errorOutput).Trim();

@@ -8,7 +8,10 @@
 
 namespace harlune_ui {
 
-// "Converted 3 of 4 cells into OUT; 1 failed.", or why the run ended early.
+// Where the cells go: as with `cp -r`, the input folder keeps its own name
+// inside the output folder.
+wxString folderDestination(const FolderRequest& request);
+// "Converted 3 of 4 cells into OUT/IN; 1 failed.", or why the run ended early.
 wxString folderHeadline(const FolderOutcome& outcome);
 // One entry per failure: the path, then the message and its detail.
 wxString folderFailureList(const FolderOutcome& outcome);

@@ -1,6 +1,8 @@
 // File > Convert folder...: harlune-convert runs beside the window, which
 // stays usable; the summary names every failure; Cancel stops the run with
 // no temporary file left behind and the finished outputs kept.
+#include <dirent.h>
+#include <sys/stat.h>
 #include <wx/button.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -53,20 +55,39 @@ private:
     Summary* summary_;
 };
 
+// Names in a folder, sorted; none when it does not exist.
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 dted::SyntheticCell level1Cell(int lines) {
     dted::SyntheticCell cell;
     cell.lonLines = lines;
     return cell;
 }
 
+// The input folder keeps its name inside the output folder, as with cp -r.
 class FolderConversion : public WindowTest {
 protected:
-    FolderRequest request(int level) const {
-        return {wxString::FromUTF8(in.path()), wxString::FromUTF8(out.path()), level};
+    void SetUp() override {
+        WindowTest::SetUp();
+        ::mkdir(in.c_str(), 0755);
     }
+    FolderRequest request(int level) const { return {wxString::FromUTF8(in), wxString::FromUTF8(out.path()), level}; }
     wxWindow* progress() const { return wxWindow::FindWindowByName(harlune_ui::kFolderProgressName, frame()); }
 
-    TempDir in, out;
+    TempDir base, out;
+    const std::string in = base / "e010";
+    const std::string written = out / "e010";
 };
 
 struct LevelCase {
@@ -78,9 +99,9 @@ struct LevelCase {
 class ConvertedFolder : public FolderConversion, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(ConvertedFolder, HoldsEveryCellAtTheLevelAskedAndTheSummaryNamesTheFailure) {
-    writeSyntheticCell(in / "n45.dt1", level1Cell(3));
-    writeSyntheticCell(in / "N46.DT1", level1Cell(3));
-    writeFile(in / "short.dt1", {'x'});
+    writeSyntheticCell(in + "/n45.dt1", level1Cell(3));
+    writeSyntheticCell(in + "/N46.DT1", level1Cell(3));
+    writeFile(in + "/short.dt1", {'x'});
 
     Summary summary;
     answering(
@@ -91,11 +112,13 @@ TEST_P(ConvertedFolder, HoldsEveryCellAtTheLevelAskedAndTheSummaryNamesTheFailur
         ChooseFolders(request(GetParam().level)), ReadSummary(&summary));
 
     const std::string x = GetParam().extension;
-    EXPECT_EQ(out.entries(), (std::vector<std::string>{"N46.DT" + x, "n45.dt" + x}));
-    for (const std::string& name : out.entries()) EXPECT_EQ(readFile(out / name).size(), GetParam().size) << name;
-    const std::string headline = "Converted 2 of 3 cells into " + out.path() + "; 1 failed.";
+    EXPECT_EQ(entriesOf(written), (std::vector<std::string>{"N46.DT" + x, "n45.dt" + x}));
+    for (const std::string& name : entriesOf(written)) {
+        EXPECT_EQ(readFile(written + "/" + name).size(), GetParam().size) << name;
+    }
+    const std::string headline = "Converted 2 of 3 cells into " + written + "; 1 failed.";
     EXPECT_EQ(summary.headline, headline);
-    EXPECT_EQ(summary.failures, in / "short.dt1" + "\n    Input file is too short!\n");
+    EXPECT_EQ(summary.failures, in + "/short.dt1\n    Input file is too short!\n");
     EXPECT_EQ(frame()->GetStatusBar()->GetStatusText().utf8_string(), headline);
     EXPECT_EQ(progress(), nullptr) << "the progress dialog is gone";
 }
@@ -115,8 +138,8 @@ std::vector<std::string> labelsOf(wxWindow* window) {
     return labels;
 }
 
-bool hasTemporaryFile(const TempDir& dir) {
-    for (const std::string& name : dir.entries()) {
+bool hasTemporaryFile(const std::string& folder) {
+    for (const std::string& name : entriesOf(folder)) {
         if (name[0] == '.' && name.find(".harlune-") != std::string::npos) return true;
     }
     return false;
@@ -125,7 +148,7 @@ bool hasTemporaryFile(const TempDir& dir) {
 TEST_F(FolderConversion, CancelStopsTheRunLeavingNoTemporaryFileAndTheFinishedOutputs) {
     // Full-size cells, so that Cancel comes while several are in hand.
     const int cells = 10;
-    for (int i = 0; i < cells; ++i) writeSyntheticCell(in / ("n4" + std::to_string(i) + ".dt1"), level1Cell(1201));
+    for (int i = 0; i < cells; ++i) writeSyntheticCell(in + "/n4" + std::to_string(i) + ".dt1", level1Cell(1201));
 
     Summary summary;
     answering(
@@ -134,7 +157,7 @@ TEST_F(FolderConversion, CancelStopsTheRunLeavingNoTemporaryFileAndTheFinishedOu
             ASSERT_NE(progress(), nullptr);
             EXPECT_TRUE(frame()->IsEnabled()) << "the window stays usable";
             ASSERT_TRUE(waitUntil([&] {
-                for (const std::string& name : out.entries()) {
+                for (const std::string& name : entriesOf(written)) {
                     if (name[0] != '.') return true;
                 }
                 return false;
@@ -151,10 +174,10 @@ TEST_F(FolderConversion, CancelStopsTheRunLeavingNoTemporaryFileAndTheFinishedOu
         ChooseFolders(request(2)), ReadSummary(&summary));
 
     EXPECT_EQ(summary.headline.rfind("Stopped. Converted ", 0), 0u) << summary.headline;
-    EXPECT_FALSE(hasTemporaryFile(out)) << ::testing::PrintToString(out.entries());
-    EXPECT_LT(out.entries().size(), static_cast<std::size_t>(cells)) << "stopped before the end";
-    for (const std::string& name : out.entries()) {
-        EXPECT_EQ(readFile(out / name).size(), 3428u + 3601u * 7214u) << name << " is whole";
+    EXPECT_FALSE(hasTemporaryFile(written)) << ::testing::PrintToString(entriesOf(written));
+    EXPECT_LT(entriesOf(written).size(), static_cast<std::size_t>(cells)) << "stopped before the end";
+    for (const std::string& name : entriesOf(written)) {
+        EXPECT_EQ(readFile(written + "/" + name).size(), 3428u + 3601u * 7214u) << name << " is whole";
     }
 }
 
