@@ -1,6 +1,7 @@
 #include "folder_choice_dialog.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dirdlg.h>
 #include <wx/sizer.h>
@@ -25,6 +26,10 @@ FolderChoiceDialog::FolderChoiceDialog(wxWindow* parent, const wxString& inputFo
     levelChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, levels);
     levelChoice->SetSelection(2);
     rows->Add(levelChoice, 0);
+    rows->AddStretchSpacer();
+    rows->AddStretchSpacer();
+    skipExistingBox = new wxCheckBox(this, wxID_ANY, "Leave cells already converted alone");
+    rows->Add(skipExistingBox, 0);
     rows->AddStretchSpacer();
 
     GetSizer()->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 12);
@@ -53,13 +58,14 @@ wxTextCtrl* FolderChoiceDialog::addFolderRow(const wxString& label, const wxStri
 }
 
 FolderRequest FolderChoiceDialog::request() const {
-    return {inputField->GetValue(), outputField->GetValue(), levelChoice->GetSelection()};
+    return {inputField->GetValue(), outputField->GetValue(), levelChoice->GetSelection(), skipExistingBox->GetValue()};
 }
 
 void FolderChoiceDialog::setRequest(const FolderRequest& request) {
     inputField->SetValue(request.inputFolder);
     outputField->SetValue(request.outputFolder);
     levelChoice->SetSelection(request.level);
+    skipExistingBox->SetValue(request.skipExisting);
 }
 
 }  // namespace harlune_ui

@@ -4,6 +4,7 @@
 
 #include <wx/dialog.h>
 
+class wxCheckBox;
 class wxChoice;
 class wxTextCtrl;
 
@@ -15,6 +16,9 @@ struct FolderRequest {
     wxString inputFolder;
     wxString outputFolder;
     int level = 2;
+    // Outputs already there are left alone rather than counted as failures,
+    // so a stopped run can be finished.
+    bool skipExisting = false;
 };
 
 class FolderChoiceDialog : public wxDialog {
@@ -30,6 +34,7 @@ private:
     wxTextCtrl* inputField;
     wxTextCtrl* outputField;
     wxChoice* levelChoice;
+    wxCheckBox* skipExistingBox;
 };
 
 }  // namespace harlune_ui

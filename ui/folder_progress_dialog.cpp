@@ -69,15 +69,16 @@ FolderProgressDialog::~FolderProgressDialog() {
 
 bool FolderProgressDialog::start(wxString* error) {
     const wxString program = convertProgramPath();
-    const std::vector<std::string> arguments = {
+    std::vector<std::string> arguments = {
         pathBytes(program),
         "-o",
         pathBytes(outcome.request.outputFolder),
         "--level",
         std::to_string(outcome.request.level),
         "--progress-lines",
-        pathBytes(outcome.request.inputFolder),
     };
+    if (outcome.request.skipExisting) arguments.push_back("--skip-existing");
+    arguments.push_back(pathBytes(outcome.request.inputFolder));
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);

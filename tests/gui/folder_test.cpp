@@ -130,6 +130,29 @@ INSTANTIATE_TEST_SUITE_P(Levels, ConvertedFolder,
                                            LevelCase{1, "1", 3428u + 3u * 2414u}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
+TEST_F(FolderConversion, RunAgainLeavingConvertedCellsAloneConvertsOnlyTheRest) {
+    writeSyntheticCell(in + "/n45.dt1", level1Cell(3));
+    writeSyntheticCell(in + "/n46.dt1", level1Cell(3));
+    ::mkdir(written.c_str(), 0755);
+    writeFile(written + "/n45.dt2", {'o', 'l', 'd'});
+
+    const auto runWith = [&](bool skipExisting) {
+        FolderRequest choice = request(2);
+        choice.skipExisting = skipExisting;
+        Summary summary;
+        answering(
+            [&] {
+                chooseMenu(ID_CONVERT_FOLDER);
+                EXPECT_TRUE(waitUntil([&] { return summary.shown; }));
+            },
+            ChooseFolders(choice), ReadSummary(&summary));
+        return summary.headline;
+    };
+    EXPECT_EQ(runWith(false), "Converted 1 of 2 cells into " + written + "; 1 failed.") << "the rule of -o";
+    EXPECT_EQ(runWith(true), "Converted 0 of 2 cells into " + written + "; 2 left as they were; 0 failed.");
+    EXPECT_EQ(readFile(written + "/n45.dt2"), (Bytes{'o', 'l', 'd'}));
+}
+
 std::vector<std::string> labelsOf(wxWindow* window) {
     std::vector<std::string> labels;
     for (wxWindow* child : window->GetChildren()) {
