@@ -1,7 +1,6 @@
 // File > Convert folder...: harlune-convert runs beside the window, which
 // stays usable; the summary names every failure; Cancel stops the run with
 // no temporary file left behind and the finished outputs kept.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -55,20 +54,6 @@ private:
     Summary* summary_;
 };
 
-// Names in a folder, sorted; none when it does not exist.
-std::vector<std::string> entriesOf(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 dted::SyntheticCell level1Cell(int lines) {
     dted::SyntheticCell cell;
     cell.lonLines = lines;
@@ -112,8 +97,8 @@ TEST_P(ConvertedFolder, HoldsEveryCellAtTheLevelAskedAndTheSummaryNamesTheFailur
         ChooseFolders(request(GetParam().level)), ReadSummary(&summary));
 
     const std::string x = GetParam().extension;
-    EXPECT_EQ(entriesOf(written), (std::vector<std::string>{"N46.DT" + x, "n45.dt" + x}));
-    for (const std::string& name : entriesOf(written)) {
+    EXPECT_EQ(folderEntries(written), (std::vector<std::string>{"N46.DT" + x, "n45.dt" + x}));
+    for (const std::string& name : folderEntries(written)) {
         EXPECT_EQ(readFile(written + "/" + name).size(), GetParam().size) << name;
     }
     const std::string headline = "Converted 2 of 3 cells into " + written + "; 1 failed.";
@@ -162,7 +147,7 @@ std::vector<std::string> labelsOf(wxWindow* window) {
 }
 
 bool hasTemporaryFile(const std::string& folder) {
-    for (const std::string& name : entriesOf(folder)) {
+    for (const std::string& name : folderEntries(folder)) {
         if (name[0] == '.' && name.find(".harlune-") != std::string::npos) return true;
     }
     return false;
@@ -180,7 +165,7 @@ TEST_F(FolderConversion, CancelStopsTheRunLeavingNoTemporaryFileAndTheFinishedOu
             ASSERT_NE(progress(), nullptr);
             EXPECT_TRUE(frame()->IsEnabled()) << "the window stays usable";
             ASSERT_TRUE(waitUntil([&] {
-                for (const std::string& name : entriesOf(written)) {
+                for (const std::string& name : folderEntries(written)) {
                     if (name[0] != '.') return true;
                 }
                 return false;
@@ -197,9 +182,9 @@ TEST_F(FolderConversion, CancelStopsTheRunLeavingNoTemporaryFileAndTheFinishedOu
         ChooseFolders(request(2)), ReadSummary(&summary));
 
     EXPECT_EQ(summary.headline.rfind("Stopped. Converted ", 0), 0u) << summary.headline;
-    EXPECT_FALSE(hasTemporaryFile(written)) << ::testing::PrintToString(entriesOf(written));
-    EXPECT_LT(entriesOf(written).size(), static_cast<std::size_t>(cells)) << "stopped before the end";
-    for (const std::string& name : entriesOf(written)) {
+    EXPECT_FALSE(hasTemporaryFile(written)) << ::testing::PrintToString(folderEntries(written));
+    EXPECT_LT(folderEntries(written).size(), static_cast<std::size_t>(cells)) << "stopped before the end";
+    for (const std::string& name : folderEntries(written)) {
         EXPECT_EQ(readFile(written + "/" + name).size(), 3428u + 3601u * 7214u) << name << " is whole";
     }
 }
