@@ -72,10 +72,12 @@ void convertLevel1_Level2Streamed(benchmark::State& state) {
         level1.restore();
         state.ResumeTiming();
         std::size_t produced = 0;
-        const auto streamed = dted::streamCell(1, 2, {}, [&produced](const unsigned char*, std::size_t length) {
-            produced += length;
-            return dted::Result::success();
-        });
+        dted::RecordSource records(cDATASET, static_cast<int>(state.range(0)), dted::kLevel1RecordLength);
+        const auto streamed =
+            dted::streamCell(1, 2, {}, records, [&produced](const unsigned char*, std::size_t length) {
+                produced += length;
+                return dted::Result::success();
+            });
         benchmark::DoNotOptimize(produced);
         if (!streamed.ok) {
             state.SkipWithError(streamed.text().c_str());

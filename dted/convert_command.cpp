@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
+#include "cell_file.h"
 #include "cell_output.h"
-#include "digit_field.h"
 #include "dtedFunctions.h"
 #include "dted_levels.h"
 #include "level_conversion.h"
@@ -49,12 +49,19 @@ struct DamageDecision {
     int damagedCount = 0;
 };
 
-DamageDecision decideOnDamage(const std::string& inputPath, const DamageQuestion& mayConvertDamaged) {
-    const int lines = *parseFourDigits(cUHLLONCOUNT);
-    const int points = *parseFourDigits(cUHLLATCOUNT);
-    DamageReport report = checkDataRecords(cDATASET, lines, points);
-    if (report.sound()) return {};
-    Result damage = Result::failure(text::kDamaged, inputPath + ": " + report.describe());
+// Reads every record once, through the source's small buffer, before any
+// is converted: a damaged cell is refused before its output exists.
+DamageDecision decideOnDamage(const CellFile& input, const DamageQuestion& mayConvertDamaged) {
+    RecordSource records(input, 1);
+    DamageTally tally(input.lines());
+    for (int d = 0; d < input.lines(); ++d) {
+        const unsigned char* record = records.record(d);
+        if (!record) return {failed(records.result()), {}, 0};
+        tally.check(record, records.recordLength(), d);
+    }
+    DamageReport report = tally.report();
+    if (report.sound()) return {std::nullopt, std::move(report.damaged), 0};
+    Result damage = Result::failure(text::kDamaged, input.path() + ": " + report.describe());
     if (!mayConvertDamaged) return {failed(std::move(damage)), {}, 0};
     if (!mayConvertDamaged(damage)) return {ConvertOutcome{ConvertStatus::Declined, Result::success()}, {}, 0};
     return {std::nullopt, std::move(report.damaged), report.damagedRecords};
@@ -96,7 +103,8 @@ ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string
     }
 
     if (Result reachable = inputReachable(inputPath); !reachable.ok) return failed(std::move(reachable));
-    if (Result read = getDTEDData(inputPath); !read.ok) return failed(std::move(read));
+    CellFile input;
+    if (Result opened = input.open(inputPath); !opened.ok) return failed(std::move(opened));
 
     // A copy keeps the input's own checksums, so it hands on nothing as
     // sound that was not; only a conversion, which writes fresh ones, must
@@ -104,7 +112,7 @@ ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string
     DamageDecision damage;
     if (!sameLevel) {
         if (Result fits = checkLevelChange(from, to, inputPath); !fits.ok) return failed(std::move(fits));
-        damage = decideOnDamage(inputPath, mayConvertDamaged);
+        damage = decideOnDamage(input, mayConvertDamaged);
         if (damage.refusal) return *damage.refusal;
     }
 
@@ -117,10 +125,14 @@ ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string
 
     CellOutput output(outputPath, writeOptions);
     if (Result opened = output.open(); !opened.ok) return failed(std::move(opened));
+    // A thinning reads only the records it keeps; every record read again
+    // must read as the check found it.
+    const int stride = !sameLevel && to < from ? levelFactor(from, to) : 1;
+    RecordSource records(input, stride, sameLevel ? nullptr : &damage.damaged);
     const int streamFrom = sameLevel ? 0 : from;
     const int streamTo = sameLevel ? 0 : to;
     const Result streamed =
-        streamCell(streamFrom, streamTo, damage.damaged,
+        streamCell(streamFrom, streamTo, damage.damaged, records,
                    [&output](const unsigned char* bytes, std::size_t length) { return output.append(bytes, length); });
     if (!streamed.ok) return failed(streamed);
     if (Result published = output.publish(); !published.ok) return failed(std::move(published));

@@ -24,14 +24,12 @@ const IntervalField kIntervalFields[] = {{cUHLLONINTERVAL, "longitude interval"}
 constexpr int kLargestDigitField = 9999;
 constexpr std::size_t kLevelDigit = 4;  // "DTED1": the level is the fifth character
 
-using PairConversion = void (*)(int lines, const DamagedRecords&, RecordStream&);
+using PairConversion = void (*)(const DamagedRecords&, RecordSource&, RecordStream&);
 const PairConversion kConversions[kLevelCount][kLevelCount] = {
     {nullptr, convertLevel0_Level1, convertLevel0_Level2},
     {convertLevel1_Level0, nullptr, convertLevel1_Level2},
     {convertLevel2_Level0, convertLevel2_Level1, nullptr},
 };
-
-int storedLines() { return *parseFourDigits(cUHLLONCOUNT); }
 
 int convertedLines(int from, int to, int lines) {
     const int factor = levelFactor(from, to);
@@ -77,11 +75,11 @@ void streamHeader(RecordStream& out) {
     for (const auto& f : kHeaderFields) std::memcpy(header + f.offset, f.store, f.width);
 }
 
-void streamDataArea(RecordStream& out) {
-    for (std::size_t done = 0; done < static_cast<std::size_t>(DATASETLENGTH) && out.ok();) {
-        const std::size_t piece = std::min(RecordStream::kBufferLength, DATASETLENGTH - done);
-        std::memcpy(out.next(piece), cDATASET + done, piece);
-        done += piece;
+void copyRecords(RecordSource& in, RecordStream& out) {
+    for (int d = 0; d < in.lines() && out.ok(); ++d) {
+        const unsigned char* record = in.record(d);
+        if (!record) return;
+        std::memcpy(out.next(in.recordLength()), record, in.recordLength());
     }
 }
 
@@ -108,19 +106,19 @@ Result checkLevelChange(int from, int to, const std::string& path) {
     return Result::success();
 }
 
-Result streamCell(int from, int to, const DamagedRecords& damaged, const ByteSink& sink) {
+Result streamCell(int from, int to, const DamagedRecords& damaged, RecordSource& records, const ByteSink& sink) {
     RecordStream out(sink);
-    if (from == to) {
-        streamHeader(out);
-        streamDataArea(out);
-        return out.finish();
-    }
-    const int lines = storedLines();
-    const DamagedRecords flags = damaged.empty() ? DamagedRecords(static_cast<std::size_t>(lines), false) : damaged;
-    patchHeader(from, to, lines);
+    if (from != to) patchHeader(from, to, records.lines());
     streamHeader(out);
-    kConversions[from][to](lines, flags, out);
-    return out.finish();
+    if (from == to) {
+        copyRecords(records, out);
+    } else {
+        const auto lines = static_cast<std::size_t>(records.lines());
+        const DamagedRecords flags = damaged.empty() ? DamagedRecords(lines, false) : damaged;
+        kConversions[from][to](flags, records, out);
+    }
+    Result written = out.finish();
+    return records.ok() ? written : records.result();
 }
 
 }  // namespace dted

@@ -10,33 +10,32 @@
 #include <string>
 #include <vector>
 
+#include "record_check.h"
+#include "record_source.h"
 #include "record_stream.h"
 #include "result.h"
 
 namespace dted {
-
-// One flag per data record of the input: its check failed. A record of the
-// output made from a flagged record gets a checksum that does not verify, so
-// that the damage stays visible to every later reader.
-using DamagedRecords = std::vector<bool>;
 
 // Whether the cell held in the store, named `path`, has the counts and
 // intervals of Level `from` and can become a Level `to` cell: the failure
 // to report, naming the path and what is wrong, or success.
 Result checkLevelChange(int from, int to, const std::string& path);
 
-// Streams the cell held in the store to `sink`: header, then data area,
-// converted from Level `from` to Level `to` after checkLevelChange passed
-// (equal levels: copied as it stands). Patches the header store on the way.
-Result streamCell(int from, int to, const DamagedRecords& damaged, const ByteSink& sink);
+// Streams the cell whose header is in the store and whose records come from
+// `records` to `sink`: header, then data area, converted from Level `from`
+// to Level `to` after checkLevelChange passed (equal levels: copied as it
+// stands). Patches the header store on the way. A record of the output made
+// from a record flagged in `damaged` gets a checksum that does not verify,
+// so that the damage stays visible to every later reader.
+Result streamCell(int from, int to, const DamagedRecords& damaged, RecordSource& records, const ByteSink& sink);
 
 }  // namespace dted
 
-// The data area of each pair, record after record into `out`; the lines are
-// those of the input held in cDATASET.
-void convertLevel0_Level1(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out);
-void convertLevel0_Level2(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out);
-void convertLevel1_Level2(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out);
-void convertLevel1_Level0(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out);
-void convertLevel2_Level0(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out);
-void convertLevel2_Level1(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out);
+// The data area of each pair, record after record from `in` into `out`.
+void convertLevel0_Level1(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out);
+void convertLevel0_Level2(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out);
+void convertLevel1_Level2(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out);
+void convertLevel1_Level0(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out);
+void convertLevel2_Level0(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out);
+void convertLevel2_Level1(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out);

@@ -24,10 +24,19 @@ struct LevelPair {
     using Target = dted::DataRecordDescription<kTargetPoints, RecordDirection::CopyOut>;
 };
 
+// Decoding is cloned with the rest, so that it vectorises as widely.
 template <class Source>
-void readRecord(Source& source, int d) {
-    source.set_dataRecord(d, cDATASET);
+DTED_VECTOR_CLONES void decodeRecord(Source& source, unsigned char* bytes) {
+    source.set_dataRecord(0, bytes);
     source.decode_data();
+}
+
+template <class Source>
+bool readRecord(Source& source, dted::RecordSource& in, int d) {
+    unsigned char* bytes = in.record(d);
+    if (!bytes) return false;
+    decodeRecord(source, bytes);
+    return true;
 }
 
 // Output record r, numbered by its own index, goes out with a checksum of
@@ -52,38 +61,40 @@ DTED_VECTOR_CLONES void interpolateAcross(const short* west, const short* east, 
 }
 
 // Output line F·d from input line d: post F·k is post k, the F-1 posts
-// between two input posts are interpolated along the line.
+// between two input posts are interpolated along the line. Each gap's F
+// posts are written together, a store pattern the compiler vectorises.
 template <int F, int SourcePoints>
-DTED_VECTOR_CLONES void fillAlongLine(const short* source, short* line) {
+DTED_VECTOR_CLONES void fillAlongLine(const short* __restrict source, short* __restrict line) {
     constexpr int kGaps = SourcePoints - 1;
-    static short between[kGaps];
-    for (int k = 0; k < SourcePoints; ++k) line[F * k] = source[k];
-    for (int i = 1; i < F; ++i) {
-        dted::interpolateRow<F>(source, source + 1, i, between, kGaps);
-        for (int k = 0; k < kGaps; ++k) line[F * k + i] = between[k];
+    static short between[F][kGaps];
+    for (int i = 1; i < F; ++i) dted::interpolateRow<F>(source, source + 1, i, between[i], kGaps);
+    for (int k = 0; k < kGaps; ++k) {
+        line[F * k] = source[k];
+        for (int i = 1; i < F; ++i) line[F * k + i] = between[i][k];
     }
+    line[F * kGaps] = source[kGaps];
 }
 
 template <int From, int To>
-void upConversion(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out) {
+void upConversion(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out) {
     using Pair = LevelPair<From, To>;
     constexpr int F = Pair::kFactor;
     static typename Pair::Source source;
     static typename Pair::Target lineRecords[2];
     static typename Pair::Target between;
 
-    const auto load = [](int d, typename Pair::Target& line) {
-        readRecord(source, d);
+    const auto load = [&in](int d, typename Pair::Target& line) {
+        if (!readRecord(source, in, d)) return false;
         line.set_hLatCount(source.get_hLatCount());
         fillAlongLine<F, Pair::kSourcePoints>(source.get_hElevations(), line.hElevations());
+        return true;
     };
     typename Pair::Target* west = &lineRecords[0];
     typename Pair::Target* east = &lineRecords[1];
-    load(0, *west);
+    if (!load(0, *west)) return;
     for (int d = 0; out.ok(); ++d) {
         emitRecord(*west, F * d, damaged[d], out);
-        if (d + 1 == lines) break;
-        load(d + 1, *east);
+        if (d + 1 == in.lines() || !load(d + 1, *east)) break;
         between.set_hLatCount(west->get_hLatCount());
         for (int i = 1; i < F; ++i) {
             interpolateAcross<F>(west->get_hElevations(), east->get_hElevations(), i, between.hElevations(),
@@ -95,14 +106,14 @@ void upConversion(int lines, const dted::DamagedRecords& damaged, dted::RecordSt
 }
 
 template <int From, int To>
-void downConversion(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out) {
+void downConversion(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out) {
     using Pair = LevelPair<From, To>;
     constexpr int F = Pair::kFactor;
     static typename Pair::Source source;
     static typename Pair::Target kept;
 
-    for (int j = 0; F * j < lines && out.ok(); ++j) {
-        readRecord(source, F * j);
+    for (int j = 0; F * j < in.lines() && out.ok(); ++j) {
+        if (!readRecord(source, in, F * j)) return;
         kept.set_hLatCount(source.get_hLatCount());
         for (int k = 0; k < Pair::kTargetPoints; ++k) kept.set_short(k, source.get_hElevation(F * k));
         emitRecord(kept, j, damaged[F * j], out);
@@ -111,21 +122,21 @@ void downConversion(int lines, const dted::DamagedRecords& damaged, dted::Record
 
 }  // namespace
 
-void convertLevel0_Level1(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out) {
-    upConversion<0, 1>(lines, damaged, out);
+void convertLevel0_Level1(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out) {
+    upConversion<0, 1>(damaged, in, out);
 }
-void convertLevel0_Level2(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out) {
-    upConversion<0, 2>(lines, damaged, out);
+void convertLevel0_Level2(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out) {
+    upConversion<0, 2>(damaged, in, out);
 }
-void convertLevel1_Level2(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out) {
-    upConversion<1, 2>(lines, damaged, out);
+void convertLevel1_Level2(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out) {
+    upConversion<1, 2>(damaged, in, out);
 }
-void convertLevel1_Level0(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out) {
-    downConversion<1, 0>(lines, damaged, out);
+void convertLevel1_Level0(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out) {
+    downConversion<1, 0>(damaged, in, out);
 }
-void convertLevel2_Level0(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out) {
-    downConversion<2, 0>(lines, damaged, out);
+void convertLevel2_Level0(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out) {
+    downConversion<2, 0>(damaged, in, out);
 }
-void convertLevel2_Level1(int lines, const dted::DamagedRecords& damaged, dted::RecordStream& out) {
-    downConversion<2, 1>(lines, damaged, out);
+void convertLevel2_Level1(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out) {
+    downConversion<2, 1>(damaged, in, out);
 }

@@ -15,7 +15,8 @@ std::string hexByte(unsigned value) {
     return text;
 }
 
-// What is wrong with one record, or "" when nothing is.
+}  // namespace
+
 std::string recordFault(const unsigned char* record, std::size_t length, int index) {
     std::string fault;
     const auto add = [&fault](const std::string& what) { fault += (fault.empty() ? "" : ", ") + what; };
@@ -29,8 +30,6 @@ std::string recordFault(const unsigned char* record, std::size_t length, int ind
     return fault;
 }
 
-}  // namespace
-
 std::string DamageReport::describe() const {
     std::string text = std::to_string(damagedRecords) + (damagedRecords == 1 ? " damaged record" : " damaged records");
     for (std::size_t i = 0; i < first.size(); ++i) {
@@ -41,18 +40,19 @@ std::string DamageReport::describe() const {
     return text;
 }
 
+void DamageTally::check(const unsigned char* record, std::size_t length, int index) {
+    std::string fault = recordFault(record, length, index);
+    if (fault.empty()) return;
+    report_.damaged[static_cast<std::size_t>(index)] = true;
+    ++report_.damagedRecords;
+    if (report_.first.size() < DamageReport::kFaultsNamed) report_.first.push_back({index, std::move(fault)});
+}
+
 DamageReport checkDataRecords(const unsigned char* dataArea, int lines, int points) {
-    DamageReport report;
-    report.damaged.assign(static_cast<std::size_t>(lines), false);
+    DamageTally tally(lines);
     const std::size_t length = recordLength(static_cast<std::size_t>(points));
-    for (int r = 0; r < lines; ++r) {
-        std::string fault = recordFault(dataArea + static_cast<std::size_t>(r) * length, length, r);
-        if (fault.empty()) continue;
-        report.damaged[static_cast<std::size_t>(r)] = true;
-        ++report.damagedRecords;
-        if (report.first.size() < DamageReport::kFaultsNamed) report.first.push_back({r, std::move(fault)});
-    }
-    return report;
+    for (int r = 0; r < lines; ++r) tally.check(dataArea + static_cast<std::size_t>(r) * length, length, r);
+    return tally.report();
 }
 
 }  // namespace dted

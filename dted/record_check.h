@@ -8,6 +8,9 @@
 
 namespace dted {
 
+// One flag per data record: its check failed.
+using DamagedRecords = std::vector<bool>;
+
 struct RecordFault {
     int record;
     std::string what;  // "checksum 1234 where the bytes sum to 1236"
@@ -23,6 +26,20 @@ struct DamageReport {
     bool sound() const { return damagedRecords == 0; }
     // "3 damaged records: record 7: sentinel 0x00; record 9: ..."
     std::string describe() const;
+};
+
+// What is wrong with record `index` of `length` bytes, or "" when nothing is.
+std::string recordFault(const unsigned char* record, std::size_t length, int index);
+
+// Gathers the faults of the records of one cell, checked one at a time.
+class DamageTally {
+public:
+    explicit DamageTally(int lines) { report_.damaged.assign(static_cast<std::size_t>(lines), false); }
+    void check(const unsigned char* record, std::size_t length, int index);
+    const DamageReport& report() const { return report_; }
+
+private:
+    DamageReport report_;
 };
 
 // Checks every record of a data area of `lines` records of `points` posts:

@@ -147,8 +147,9 @@ TEST(Conversion, EqualLevelsStreamTheCellAsItStands) {
 
 TEST(Conversion, ASinkFailureStopsTheStream) {
     loadCellBytes(levelCellBytes(1, 201));
+    dted::RecordSource records(cDATASET, 201, dted::kLevel1RecordLength);
     int calls = 0;
-    const auto result = dted::streamCell(1, 2, {}, [&calls](const unsigned char*, std::size_t) {
+    const auto result = dted::streamCell(1, 2, {}, records, [&calls](const unsigned char*, std::size_t) {
         ++calls;
         return dted::Result::failure("File could not be written", "out.dt2: No space left on device");
     });

@@ -9,9 +9,11 @@
 
 #include "byte_order.h"
 #include "cell_builder.h"
+#include "cell_file.h"
 #include "digit_field.h"
 #include "dtedFunctions.h"
 #include "messages.h"
+#include "record_source.h"
 
 namespace {
 
@@ -177,6 +179,29 @@ TEST(Reader, RefusesHeadersWithoutTheirTags) {
     }
     writeFile(dir / "labels-only.dt1", label("VOL"));
     EXPECT_EQ(getDTEDData(dir / "labels-only.dt1").message, dted::text::kTooShort);
+}
+
+}  // namespace
+
+namespace {
+
+// A record that reads differently on the second pass than on the first
+// means the file changed under the run; its posts must not be handed on.
+TEST(RecordSource, FailsWhenARecordChangedSinceItWasChecked) {
+    TempDir dir;
+    writeFile(dir / "c.dt1", smallCell());
+    dted::CellFile file;
+    ASSERT_TRUE(file.open(dir / "c.dt1").ok);
+    const dted::DamagedRecords checked(kLines, false);
+    dted::RecordSource before(file, 1, &checked);
+    for (int d = 0; d < kLines; ++d) ASSERT_NE(before.record(d), nullptr) << d;
+
+    Bytes changed = smallCell();
+    recordAt(changed, 4)[dted::kElevationOffset] ^= 0x01;
+    writeFile(dir / "c.dt1", changed);
+    dted::RecordSource after(file, 1, &checked);
+    EXPECT_EQ(after.record(0), nullptr);
+    EXPECT_EQ(after.result().text(), "File could not be read\n" + (dir / "c.dt1") + ": it changed while it was read");
 }
 
 }  // namespace

@@ -70,10 +70,13 @@ void loadCellBytes(const Bytes& cell) {
 
 Bytes streamedCell(int from, int to, const std::vector<bool>& damaged) {
     Bytes out;
-    const auto result = dted::streamCell(from, to, damaged, [&out](const unsigned char* bytes, std::size_t length) {
-        out.insert(out.end(), bytes, bytes + length);
-        return dted::Result::success();
-    });
+    const int lines = *dted::parseFourDigits(cUHLLONCOUNT);
+    dted::RecordSource records(cDATASET, lines, static_cast<std::size_t>(DATASETLENGTH) / lines);
+    const auto result =
+        dted::streamCell(from, to, damaged, records, [&out](const unsigned char* bytes, std::size_t length) {
+            out.insert(out.end(), bytes, bytes + length);
+            return dted::Result::success();
+        });
     EXPECT_TRUE(result.ok) << result.text();
     return out;
 }

@@ -1,15 +1,16 @@
 #include "test_files.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace testing_support {
 

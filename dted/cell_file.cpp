@@ -1,0 +1,87 @@
+#include "cell_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "digit_field.h"
+#include "dtedFunctions.h"
+#include "messages.h"
+#include "posix_io.h"
+
+namespace dted {
+
+namespace {
+
+bool isValidCount(std::optional<int> count) { return count && *count >= 1 && *count <= kMaxCount; }
+
+bool startsWith(const unsigned char* record, const char* tag) { return std::memcmp(record, tag, 3) == 0; }
+
+bool isTapeLabel(const unsigned char* record) {
+    return startsWith(record, kVolumeLabelTag) || startsWith(record, kHeaderLabelTag);
+}
+
+bool hasRecordTags(const unsigned char* header) {
+    return startsWith(header + kUhlOffset, kUhlTag) && startsWith(header + kDsiOffset, kDsiTag) &&
+           startsWith(header + kAccOffset, kAccTag);
+}
+
+}  // namespace
+
+CellFile::~CellFile() {
+    if (fd_ >= 0) {
+        const int saved = errno;
+        ::close(fd_);
+        errno = saved;
+    }
+}
+
+std::size_t CellFile::dataLength() const { return dataAreaLength(lines_, points_); }
+
+// Opened without blocking: a FIFO named like a cell, with no writer, would
+// otherwise hold the run forever; it reads as empty instead. Regular files
+// read the same either way.
+Result CellFile::open(const std::string& path) {
+    path_ = path;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return Result::failure(text::kCouldNotOpen, systemReason(path, errno));
+
+    // Tape labels, as some distribution media put before the UHL, describe
+    // the medium rather than the cell; they are read past one at a time.
+    unsigned char header[kHeaderLength];
+    for (;;) {
+        const ssize_t got = readFully(fd_, header, kTapeLabelLength);
+        if (got < 0) return Result::failure(text::kCouldNotRead, systemReason(path, errno));
+        if (static_cast<std::size_t>(got) < kTapeLabelLength) return Result::failure(text::kTooShort, path);
+        if (!isTapeLabel(header)) break;
+        ++labels_;
+    }
+    const std::size_t rest = sizeof header - kTapeLabelLength;
+    const ssize_t headerBytes = readFully(fd_, header + kTapeLabelLength, rest);
+    if (headerBytes < 0) return Result::failure(text::kCouldNotRead, systemReason(path, errno));
+    if (static_cast<std::size_t>(headerBytes) < rest) return Result::failure(text::kTooShort, path);
+    if (!hasRecordTags(header)) return Result::failure(text::kNotDtedCell, path);
+
+    const auto lines = parseFourDigits(reinterpret_cast<const char*>(header) + field::cUHLLONCOUNT.offset);
+    const auto points = parseFourDigits(reinterpret_cast<const char*>(header) + field::cUHLLATCOUNT.offset);
+    if (!isValidCount(lines) || !isValidCount(points)) return Result::failure(text::kNotDtedCell, path);
+
+    for (const auto& f : kHeaderFields) std::memcpy(f.store, header + f.offset, f.width);
+    lines_ = *lines;
+    points_ = *points;
+    dataOffset_ = static_cast<off_t>(labels_ * kTapeLabelLength + kHeaderLength);
+
+    // A file cut short is reported as such before anything is made of its
+    // counts; what is not a regular file shows it only when read.
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::size_t>(info.st_size) < static_cast<std::size_t>(dataOffset_) + dataLength()) {
+        return Result::failure(text::kTooShort, path);
+    }
+    return Result::success();
+}
+
+}  // namespace dted

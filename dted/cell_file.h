@@ -1,0 +1,43 @@
+// An input cell opened for reading: past any tape labels, its header in the
+// store, the descriptor at the start of its data area, which the reader
+// takes whole and a conversion a piece at a time.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+#include "result.h"
+
+namespace dted {
+
+class CellFile {
+public:
+    CellFile() = default;
+    ~CellFile();
+    CellFile(const CellFile&) = delete;
+    CellFile& operator=(const CellFile&) = delete;
+
+    // Opens `path`, reads past tape labels and reads the header into the
+    // store, checking its record tags and its counts.
+    Result open(const std::string& path);
+
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+    off_t dataOffset() const { return dataOffset_; }
+    int lines() const { return lines_; }
+    int points() const { return points_; }
+    int tapeLabels() const { return labels_; }
+    std::size_t dataLength() const;
+
+private:
+    int fd_ = -1;
+    std::string path_;
+    off_t dataOffset_ = 0;
+    int lines_ = 0;
+    int points_ = 0;
+    int labels_ = 0;
+};
+
+}  // namespace dted

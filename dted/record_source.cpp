@@ -1,0 +1,69 @@
+#include "record_source.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "cell_file.h"
+#include "messages.h"
+
+namespace dted {
+
+namespace {
+
+alignas(64) unsigned char buffer[RecordSource::kBufferLength];
+
+}  // namespace
+
+RecordSource::RecordSource(unsigned char* dataArea, int lines, std::size_t recordLength)
+    : memory_(dataArea), lines_(lines), recordLength_(recordLength) {}
+
+RecordSource::RecordSource(const CellFile& file, int stride, const DamagedRecords* expected)
+    : file_(&file),
+      lines_(file.lines()),
+      recordLength_(file.dataLength() / static_cast<std::size_t>(file.lines())),
+      piece_(stride == 1 ? static_cast<int>(kBufferLength / recordLength_) : 1),
+      expected_(expected) {}
+
+unsigned char* RecordSource::record(int d) {
+    if (!result_.ok) return nullptr;
+    if (memory_) return memory_ + static_cast<std::size_t>(d) * recordLength_;
+    if ((d < first_ || d >= end_) && !load(d)) return nullptr;
+    return buffer + static_cast<std::size_t>(d - first_) * recordLength_;
+}
+
+bool RecordSource::load(int d) {
+    const int count = std::min(piece_, lines_ - d);
+    const std::size_t length = static_cast<std::size_t>(count) * recordLength_;
+    const off_t offset = file_->dataOffset() + static_cast<off_t>(static_cast<std::size_t>(d) * recordLength_);
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(file_->fd(), buffer + got, length - got, offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result_ = Result::failure(text::kCouldNotRead, systemReason(file_->path(), errno));
+            return false;
+        }
+        if (n == 0) {
+            result_ = Result::failure(text::kTooShort, file_->path());
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    first_ = d;
+    end_ = d + count;
+    if (expected_) {
+        for (int r = first_; r < end_; ++r) {
+            const bool damaged =
+                !recordFault(buffer + static_cast<std::size_t>(r - first_) * recordLength_, recordLength_, r).empty();
+            if (damaged != (*expected_)[static_cast<std::size_t>(r)]) {
+                result_ = Result::failure(text::kCouldNotRead, file_->path() + ": it changed while it was read");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace dted

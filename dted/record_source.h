@@ -1,0 +1,60 @@
+// The data records of an input cell, one at a time in ascending order: from
+// a data area held in memory, or read from the open file a piece at a time
+// through one reused buffer. Touching fresh memory is what costs most when a
+// cell is converted (each new page must be faulted in and cleared, far more
+// on a virtual machine), so a conversion never holds more than a piece.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+#include "record_check.h"
+#include "result.h"
+
+namespace dted {
+
+class CellFile;
+
+class RecordSource {
+public:
+    // A few dozen Level 2 records, a hundred Level 1 records.
+    static constexpr std::size_t kBufferLength = 256 * 1024;
+
+    // Records of a data area in memory.
+    RecordSource(unsigned char* dataArea, int lines, std::size_t recordLength);
+
+    // Records read from `file`: in pieces of consecutive records when
+    // `stride` is 1, one at a time when only every stride-th is wanted.
+    // Given `expected`, what an earlier pass found of each record, a record
+    // that reads differently now fails the source: the file changed under us.
+    RecordSource(const CellFile& file, int stride, const DamagedRecords* expected = nullptr);
+
+    RecordSource(const RecordSource&) = delete;
+    RecordSource& operator=(const RecordSource&) = delete;
+
+    // Record d's bytes, d at least that of the record asked for before;
+    // nullptr once reading has failed.
+    unsigned char* record(int d);
+
+    int lines() const { return lines_; }
+    std::size_t recordLength() const { return recordLength_; }
+    bool ok() const { return result_.ok; }
+    const Result& result() const { return result_; }
+
+private:
+    bool load(int d);
+
+    const CellFile* file_ = nullptr;
+    unsigned char* memory_ = nullptr;
+    int lines_;
+    std::size_t recordLength_;
+    int piece_ = 1;  // records per read
+    const DamagedRecords* expected_ = nullptr;
+    int first_ = 0;  // the records held: [first_, end_)
+    int end_ = 0;
+    Result result_;
+};
+
+}  // namespace dted
