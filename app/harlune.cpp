@@ -1,5 +1,6 @@
 #include "harlune.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "MainFrame.h"
@@ -39,5 +40,10 @@ int main(int argc, char** argv) {
         case StartForm::Window:
             break;
     }
+    // A file-size limit must fail a write, which is reported and cleaned up,
+    // not kill the window with a temporary file left behind; a closed pipe
+    // to a folder run's child is likewise an error to report, not a death.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     return wxEntry(argc, argv);
 }

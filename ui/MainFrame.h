@@ -40,6 +40,7 @@ private:
     void takeDroppedPaths(const wxArrayString& paths);
     void suggestOutput();
     bool askBeforeReplacing(const std::string& outputPath);
+    bool askToConvertDamaged(const dted::Result& damage);
     void showOutcome(const dted::ConvertOutcome& outcome, const std::string& outputPath);
 
     wxPanel* mainPanel;

@@ -48,13 +48,30 @@ bool MainFrame::askBeforeReplacing(const std::string& outputPath) {
                         wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) == wxYES;
 }
 
+// No is the default here too: converting a damaged cell is a choice to make
+// on purpose, after reading which records are damaged.
+bool MainFrame::askToConvertDamaged(const dted::Result& damage) {
+    const std::string question = damage.text() + "\n" + dted::text::kConvertAnyway;
+    return wxMessageBox(harlune_ui::shownText(question), dted::text::kConfirmCaption,
+                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this) == wxYES;
+}
+
 void MainFrame::OnConvert(wxCommandEvent&) {
     const std::string input = harlune_ui::pathBytes(loadPanel->GetLoadTextCtrlValue());
     const std::string output = harlune_ui::pathBytes(savePanel->GetSaveTextCtrlValue());
     std::optional<dted::ConvertOutcome> outcome = emptyField(input, output);
+    bool damagedKept = false;
     if (!outcome) {
-        outcome =
-            dted::runConvertCommand(input, output, [&](const std::string&) { return askBeforeReplacing(output); });
+        outcome = dted::runConvertCommand(
+            input, output, [&](const std::string&) { return askBeforeReplacing(output); },
+            [&](const dted::Result& damage) {
+                damagedKept = !askToConvertDamaged(damage);
+                return !damagedKept;
+            });
+    }
+    if (damagedKept) {
+        SetStatusText(harlune_ui::shownText(std::string("Not converted: ") + dted::text::kDamaged + " " + input));
+        return;
     }
     showOutcome(*outcome, output);
 }

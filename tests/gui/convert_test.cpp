@@ -15,6 +15,7 @@
 #include <functional>
 #include <set>
 
+#include "byte_order.h"
 #include "cell_builder.h"
 #include "dialog_answers.h"
 #include "window_fixture.h"
@@ -206,6 +207,30 @@ INSTANTIATE_TEST_SUITE_P(Answers, Overwrite,
                                            // Escape or the box's close button
                                            OverwriteCase{"Closed", wxID_CANCEL, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged input is converted only after a Yes to a question that names
+// the damage, and then its damage stays marked in the output.
+TEST_F(Convert, DamagedInputIsConvertedOnlyAfterYes) {
+    Bytes cell = syntheticCellBytes(level1Cell(3));
+    cell[3428 + 2414 + 20] ^= 0x04;
+    writeFile(dir / "n45.dt1", cell);
+    const unsigned char* record = &cell[3428 + 2414];
+    const std::string damageQuestion =
+        "\"Confirm\" Yes/No default No warning: Input file is damaged!\n" + dir / "n45.dt1" +
+        ": 1 damaged record: record 1: checksum " + std::to_string(dted::readBigEndian32(record + 2410)) +
+        " where the bytes sum to " + std::to_string(dted::sumOfBytes(record, 2410)) + "\nConvert anyway?";
+
+    EXPECT_EQ(run(dir / "n45.dt1", dir / "n45.dt2", {wxID_NO}), DialogLog{damageQuestion});
+    EXPECT_TRUE(readFile(dir / "n45.dt2").empty());
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"n45.dt1"});
+    EXPECT_EQ(frame()->GetStatusBar()->GetStatusText().utf8_string(),
+              "Not converted: Input file is damaged! " + dir / "n45.dt1");
+
+    const DialogLog seen = run(dir / "n45.dt1", dir / "n45.dt2", {wxID_YES, wxID_OK});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], damageQuestion);
+    EXPECT_EQ(seen[1].rfind(successBox(dir / "n45.dt2") + " (1 damaged input record", 0), 0u) << seen[1];
+}
 
 // What Return does in a shown GTK message box: it activates the box's
 // default button. Answers the first box that comes up that way and says
