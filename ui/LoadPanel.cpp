@@ -8,13 +8,14 @@
 #include "ids.h"
 #include "path_controls.h"
 
+wxDEFINE_EVENT(EVT_INPUT_CHOSEN, wxCommandEvent);
+
 wxIMPLEMENT_CLASS(LoadPanel, wxPanel);
 
-wxBEGIN_EVENT_TABLE(LoadPanel, wxPanel)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(LoadPanel, wxPanel) wxEND_EVENT_TABLE()
 
-LoadPanel::LoadPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
-                     const wxString& name) {
+    LoadPanel::LoadPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
+                         const wxString& name) {
     wxPanel::Create(parent, id, pos, size, style, name);
     const harlune_ui::PathControls controls = harlune_ui::createPathControls(this, "Load");
     loadTextCtrl = controls.field;
@@ -25,8 +26,12 @@ LoadPanel::LoadPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize&
 }
 
 void LoadPanel::OnLoad(wxCommandEvent&) {
-    if (const auto path = harlune_ui::chooseDtedFile(this, harlune_ui::kLoadDialogTitle, "~/", wxFD_OPEN)) {
+    if (const auto path =
+            harlune_ui::chooseDtedFile(this, harlune_ui::kLoadDialogTitle, loadTextCtrl->GetValue(), wxFD_OPEN)) {
         loadTextCtrl->SetValue(*path);
+        wxCommandEvent chosen(EVT_INPUT_CHOSEN, GetId());
+        chosen.SetEventObject(this);
+        ProcessWindowEvent(chosen);
     }
 }
 

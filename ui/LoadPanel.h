@@ -1,7 +1,11 @@
 // The "Load" group: the input path field and its "..." browse button.
 #pragma once
 
+#include <wx/event.h>
 #include <wx/panel.h>
+
+// Sent up to the frame when a browse action has put a path in the field.
+wxDECLARE_EVENT(EVT_INPUT_CHOSEN, wxCommandEvent);
 
 class wxButton;
 class wxTextCtrl;

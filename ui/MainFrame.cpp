@@ -1,18 +1,24 @@
 #include "MainFrame.h"
 
 #include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include "LoadPanel.h"
 #include "SavePanel.h"
+#include "cell_names.h"
+#include "control_sizes.h"
+#include "file_drop.h"
 #include "harlune_48.xpm"
 #include "ids.h"
 
 wxIMPLEMENT_CLASS(MainFrame, wxFrame);
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_LOAD, MainFrame::OnLoad)
     EVT_MENU(ID_SAVE, MainFrame::OnSave)
@@ -21,9 +27,12 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_CONVERT_BUTTON, MainFrame::OnConvert)
     EVT_MENU(ID_QUIT_BUTTON, MainFrame::OnQuit)
     EVT_MENU(ID_ABOUT, MainFrame::OnAbout)
+    EVT_MENU(ID_CONVERT_FOLDER, MainFrame::OnConvertFolder)
     EVT_MENU(ID_PREVIEW, MainFrame::OnPreview)
+    EVT_COMMAND(wxID_ANY, EVT_INPUT_CHOSEN, MainFrame::OnInputChosen)
     EVT_CHAR_HOOK(MainFrame::OnCharHook)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 namespace {
 
@@ -32,6 +41,7 @@ wxMenuBar* createMenuBar() {
     fileMenu->Append(ID_LOAD, "L&oad\tCtrl+O", "Load DTED file");
     fileMenu->Append(ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...");
     fileMenu->Append(ID_CONVERT, "&Convert\tReturn", "Convert DTED file");
+    fileMenu->Append(ID_CONVERT_FOLDER, "Convert &folder...", "Convert every DTED file in a folder");
     fileMenu->AppendSeparator();
     fileMenu->Append(ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune");
 
@@ -70,8 +80,14 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& si
     auto* convertButton =
         new wxButton(mainPanel, ID_CONVERT_BUTTON, "Convert", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
 
+    harlune_ui::padExactFitButton(quitButton);
+    harlune_ui::padExactFitButton(convertButton);
+
+    // Convert ends where the panels end, however wide the theme draws the
+    // two buttons.
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    buttonRow->Add(quitButton, 0, wxRIGHT, 480);
+    buttonRow->Add(quitButton, 0, wxALL, 0);
+    buttonRow->AddStretchSpacer();
     buttonRow->Add(convertButton, 0, wxALL, 0);
     Connect(ID_QUIT_BUTTON, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(MainFrame::OnQuit), nullptr, this);
     Connect(ID_CONVERT_BUTTON, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(MainFrame::OnConvert), nullptr,
@@ -80,7 +96,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& si
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(loadPanel, 0, wxALL, 12);
     column->Add(savePanel, 0, wxALL, 12);
-    column->Add(buttonRow, 0, wxALL, 12);
+    column->Add(buttonRow, 0, wxEXPAND | wxALL, 12);
     // A sizer may only place children of the window it is set on, so the
     // column goes on mainPanel, and the frame fits around mainPanel alone:
     // the client area still takes the column's minimum size.
@@ -88,6 +104,39 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& si
     auto* clientArea = new wxBoxSizer(wxVERTICAL);
     clientArea->Add(mainPanel, 1, wxEXPAND);
     SetSizerAndFit(clientArea);
+
+    // GTK hands a drop to the innermost drop site under the pointer, and
+    // a text field is one of its own: each field gets the window's.
+    const auto take = [this](const wxArrayString& paths) { takeDroppedPaths(paths); };
+    SetDropTarget(new harlune_ui::FileDrop(take));
+    for (wxWindow* panel : {static_cast<wxWindow*>(loadPanel), static_cast<wxWindow*>(savePanel)}) {
+        panel->FindWindow(ID_SAVE)->SetDropTarget(new harlune_ui::FileDrop(take));
+    }
+}
+
+void MainFrame::LoadCell(const wxString& path) {
+    wxFileName name(path);
+    name.MakeAbsolute();
+    loadPanel->SetLoadTextCtrlValue(name.GetFullPath());
+    suggestOutput();
+}
+
+void MainFrame::OnInputChosen(wxCommandEvent&) { suggestOutput(); }
+
+void MainFrame::suggestOutput() {
+    const wxString output = savePanel->GetSaveTextCtrlValue();
+    if (!output.empty() && output != lastSuggestion) return;
+    lastSuggestion = harlune_ui::suggestedOutput(loadPanel->GetLoadTextCtrlValue());
+    savePanel->SetSaveTextCtrlValue(lastSuggestion);
+}
+
+void MainFrame::takeDroppedPaths(const wxArrayString& paths) {
+    // One cell or one folder at a time: the first of several is the one taken.
+    if (wxFileName::DirExists(paths[0])) {
+        ConvertFolder(paths[0]);
+    } else {
+        LoadCell(paths[0]);
+    }
 }
 
 void MainFrame::OnQuit(wxCommandEvent&) { Close(true); }

@@ -2,9 +2,11 @@
 // and Convert buttons.
 #pragma once
 
+#include <wx/frame.h>
+
 #include <string>
 
-#include <wx/frame.h>
+#include "convert_command.h"
 
 class LoadPanel;
 class SavePanel;
@@ -24,14 +26,30 @@ public:
     void OnAbout(wxCommandEvent& event);
     void OnPreview(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
+    void OnConvertFolder(wxCommandEvent& event);
+
+    // A cell given at start-up or dropped on the window: into the Load
+    // field, with the output suggested.
+    void LoadCell(const wxString& path);
+    // Asks for the folders and level of a folder conversion, `inputFolder`
+    // filled in, then runs it.
+    void ConvertFolder(const wxString& inputFolder);
 
 private:
     void OnCharHook(wxKeyEvent& event);
-    bool askBeforeReplacing(const std::string& question);
+    void OnInputChosen(wxCommandEvent& event);
+    void takeDroppedPaths(const wxArrayString& paths);
+    void suggestOutput();
+    bool askBeforeReplacing(const std::string& outputPath);
+    bool askToConvertDamaged(const dted::Result& damage);
+    void showOutcome(const dted::ConvertOutcome& outcome, const std::string& outputPath);
 
     wxPanel* mainPanel;
     LoadPanel* loadPanel;
     SavePanel* savePanel;
+    // The output last suggested: while the Convert field still holds it,
+    // the next loaded cell's suggestion replaces it.
+    wxString lastSuggestion;
 
     wxDECLARE_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

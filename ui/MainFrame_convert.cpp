@@ -1,34 +1,95 @@
 // The Convert command: the core does the whole run; the window only asks
-// its question and shows its outcome, one box per outcome.
+// its question and shows its outcome, one box per outcome, and keeps the
+// last outcome in the status bar.
 #include <wx/msgdlg.h>
+
+#include <optional>
 
 #include "LoadPanel.h"
 #include "MainFrame.h"
 #include "SavePanel.h"
-#include "convert_command.h"
 #include "messages.h"
 #include "path_text.h"
 
-bool MainFrame::askBeforeReplacing(const std::string& question) {
-    // Only Yes replaces: closing the box with Escape or its close button
-    // answers Cancel and must keep the file.
-    return wxMessageBox(harlune_ui::shownText(question), dted::text::kConfirmCaption, wxYES_NO, this) == wxYES;
+namespace {
+
+const char* const kNoInputNamed = "No input file named";
+const char* const kNoOutputNamed = "No output file named";
+const char* const kNameRule = "The name must end in .dt0, .dt1 or .dt2 (any case).";
+
+// An empty field, found in the order the run checks the names: an output
+// field is only looked at once the input name is a cell name.
+std::optional<dted::ConvertOutcome> emptyField(const std::string& input, const std::string& output) {
+    const auto failed = [](const char* message) {
+        return dted::ConvertOutcome{dted::ConvertStatus::Failed, dted::Result::failure(message, "")};
+    };
+    if (input.empty()) return failed(kNoInputNamed);
+    if (dted::passesExtensionTest(input) && output.empty()) return failed(kNoOutputNamed);
+    return std::nullopt;
+}
+
+// The run's own words; a refused name is followed by what a valid one is.
+std::string failureText(const dted::Result& result) {
+    std::string text = result.message;
+    if (result.message == dted::text::kInputInvalid || result.message == dted::text::kOutputInvalid) {
+        text += std::string("\n") + kNameRule;
+    }
+    if (!result.detail.empty()) text += "\n" + result.detail;
+    return text;
+}
+
+}  // namespace
+
+bool MainFrame::askBeforeReplacing(const std::string& outputPath) {
+    // No is the default, so a Return meant for the window keeps the file;
+    // Escape and the close button answer Cancel and keep it too.
+    const std::string question = std::string(dted::text::kOverwriteQuestion) + "\n" + outputPath;
+    return wxMessageBox(harlune_ui::shownText(question), dted::text::kConfirmCaption,
+                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) == wxYES;
+}
+
+// No is the default here too: converting a damaged cell is a choice to make
+// on purpose, after reading which records are damaged.
+bool MainFrame::askToConvertDamaged(const dted::Result& damage) {
+    const std::string question = damage.text() + "\n" + dted::text::kConvertAnyway;
+    return wxMessageBox(harlune_ui::shownText(question), dted::text::kConfirmCaption,
+                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this) == wxYES;
 }
 
 void MainFrame::OnConvert(wxCommandEvent&) {
-    const dted::ConvertOutcome outcome = dted::runConvertCommand(
-        harlune_ui::pathBytes(loadPanel->GetLoadTextCtrlValue()), harlune_ui::pathBytes(savePanel->GetSaveTextCtrlValue()),
-        [this](const std::string& question) { return askBeforeReplacing(question); });
+    const std::string input = harlune_ui::pathBytes(loadPanel->GetLoadTextCtrlValue());
+    const std::string output = harlune_ui::pathBytes(savePanel->GetSaveTextCtrlValue());
+    std::optional<dted::ConvertOutcome> outcome = emptyField(input, output);
+    bool damagedKept = false;
+    if (!outcome) {
+        outcome = dted::runConvertCommand(
+            input, output, [&](const std::string&) { return askBeforeReplacing(output); },
+            [&](const dted::Result& damage) {
+                damagedKept = !askToConvertDamaged(damage);
+                return !damagedKept;
+            });
+    }
+    if (damagedKept) {
+        SetStatusText(harlune_ui::shownText(std::string("Not converted: ") + dted::text::kDamaged + " " + input));
+        return;
+    }
+    showOutcome(*outcome, output);
+}
 
-    const wxString text = harlune_ui::shownText(outcome.result.text());
+void MainFrame::showOutcome(const dted::ConvertOutcome& outcome, const std::string& outputPath) {
     switch (outcome.status) {
-    case dted::ConvertStatus::Written:
-        wxMessageBox(text, dted::text::kSuccessCaption, wxOK | wxICON_INFORMATION, this);
-        break;
-    case dted::ConvertStatus::Failed:
-        wxMessageBox(text, dted::text::kErrorCaption, wxICON_ERROR, this);
-        break;
-    case dted::ConvertStatus::Declined:
-        break;
+        case dted::ConvertStatus::Written:
+            SetStatusText(harlune_ui::shownText("Written: " + outcome.result.detail));
+            wxMessageBox(harlune_ui::shownText(outcome.result.text()), dted::text::kSuccessCaption,
+                         wxOK | wxICON_INFORMATION, this);
+            break;
+        case dted::ConvertStatus::Failed:
+            SetStatusText(harlune_ui::shownText(outcome.result.message));
+            wxMessageBox(harlune_ui::shownText(failureText(outcome.result)), dted::text::kErrorCaption, wxICON_ERROR,
+                         this);
+            break;
+        case dted::ConvertStatus::Declined:
+            SetStatusText(harlune_ui::shownText("Kept: " + outputPath));
+            break;
     }
 }

@@ -9,13 +9,16 @@
 #include "dted_file_dialog.h"
 
 void MainFrame::OnLoad(wxCommandEvent&) {
-    if (const auto path = harlune_ui::chooseDtedFile(this, harlune_ui::kLoadDialogTitle, wxEmptyString, wxFD_OPEN)) {
+    if (const auto path = harlune_ui::chooseDtedFile(this, harlune_ui::kLoadDialogTitle,
+                                                     loadPanel->GetLoadTextCtrlValue(), wxFD_OPEN)) {
         loadPanel->SetLoadTextCtrlValue(*path);
+        suggestOutput();
     }
 }
 
 void MainFrame::OnSave(wxCommandEvent&) {
-    if (const auto path = harlune_ui::chooseDtedFile(this, harlune_ui::kSaveDialogTitle, wxEmptyString, wxFD_SAVE)) {
+    if (const auto path = harlune_ui::chooseDtedFile(this, harlune_ui::kSaveDialogTitle,
+                                                     savePanel->GetSaveTextCtrlValue(), wxFD_SAVE)) {
         savePanel->SetSaveTextCtrlValue(*path);
     }
 }

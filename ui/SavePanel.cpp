@@ -10,12 +10,10 @@
 
 wxIMPLEMENT_CLASS(SavePanel, wxPanel);
 
-wxBEGIN_EVENT_TABLE(SavePanel, wxPanel)
-    EVT_MENU(ID_LOAD, SavePanel::OnSave)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SavePanel, wxPanel) EVT_MENU(ID_LOAD, SavePanel::OnSave) wxEND_EVENT_TABLE()
 
-SavePanel::SavePanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
-                     const wxString& name) {
+    SavePanel::SavePanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
+                         const wxString& name) {
     wxPanel::Create(parent, id, pos, size, style, name);
     const harlune_ui::PathControls controls = harlune_ui::createPathControls(this, "Convert");
     saveTextCtrl = controls.field;
@@ -26,9 +24,8 @@ SavePanel::SavePanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize&
 }
 
 void SavePanel::OnSave(wxCommandEvent&) {
-    // "C:\" is handed over as it stands; where it names no folder the
-    // dialog starts where it likes.
-    if (const auto path = harlune_ui::chooseDtedFile(this, harlune_ui::kSaveDialogTitle, "C:\\", wxFD_SAVE)) {
+    if (const auto path =
+            harlune_ui::chooseDtedFile(this, harlune_ui::kSaveDialogTitle, saveTextCtrl->GetValue(), wxFD_SAVE)) {
         saveTextCtrl->SetValue(*path);
     }
 }

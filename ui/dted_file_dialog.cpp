@@ -2,13 +2,27 @@
 
 #include <wx/filedlg.h>
 
+#include <iterator>
+
+#include "cell_names.h"
+#include "dialog_folders.h"
+
 namespace harlune_ui {
 
-std::optional<wxString> chooseDtedFile(wxWindow* parent, const wxString& title, const wxString& defaultDir,
-                                       long style) {
-    wxFileDialog dialog(parent, title, defaultDir, wxEmptyString, kDtedWildcard, style);
+std::optional<wxString> chooseDtedFile(wxWindow* parent, const wxString& title, const wxString& fieldPath, long style) {
+    wxFileDialog dialog(parent, title, startFolder(fieldPath), wxEmptyString, kDtedWildcard, style);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return dialog.GetPath();
+    wxString path = dialog.GetPath();
+    // Asked of save dialogs only: GTK drops an open dialog's filter when a
+    // file it hides is chosen by name.
+    if (style & wxFD_SAVE) {
+        const int filter = dialog.GetFilterIndex();
+        if (filter >= 0 && filter < static_cast<int>(std::size(kLevelOfFilter))) {
+            path = withCellExtension(path, kLevelOfFilter[filter]);
+        }
+    }
+    rememberFileFolder(path);
+    return path;
 }
 
 }  // namespace harlune_ui

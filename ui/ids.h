@@ -10,4 +10,7 @@ enum {
     ID_CONVERT_BUTTON = 6005,
     ID_QUIT_BUTTON = 6006,
     ID_PREVIEW = 6007,
+    // Kept apart from the numbers above, which are fixed, so that other
+    // menus can add theirs in between.
+    ID_CONVERT_FOLDER = 6010,
 };

@@ -5,6 +5,7 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include "control_sizes.h"
 #include "ids.h"
 
 namespace harlune_ui {
@@ -16,6 +17,8 @@ PathControls createPathControls(wxPanel* panel, const wxString& groupLabel) {
     // its own browse action.
     auto* field = new wxTextCtrl(panel, ID_SAVE, wxEmptyString, wxPoint(12, 24), wxSize(500, 24), 0);
     auto* button = new wxButton(panel, ID_LOAD, "...", wxPoint(524, 22), wxDefaultSize, wxBU_EXACTFIT);
+    growToBestSize(field);
+    padExactFitButton(button);
     return {field, button};
 }
 

@@ -39,7 +39,7 @@ TEST_F(About, ShowsNameVersionDescriptionAndCopyrightModally) {
     answering([&] { chooseMenu(ID_ABOUT); }, ReadAboutBox(&texts));
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "About Harlune",
-                         "Harlune 1.1",
+                         "Harlune 1.1.0",
                          "Copyright \xc2\xa9 2026 The Harlune developers",
                          "Harlune is a simple program to convert from Digital Terrain Elevation Data (DTED) Level 1 "
                          "to DTED Level 2",

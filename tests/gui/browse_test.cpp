@@ -1,14 +1,16 @@
 // The four browse actions: each opens the file dialog its trigger calls for
 // and only ever writes the text of its own path field; none starts a
 // conversion or writes a file.
-#include <functional>
-
+#include <gtk/gtk.h>
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
-#include "test_files.h"
+#include <functional>
+#include <map>
+
 #include "dialog_answers.h"
 #include "ids.h"
+#include "test_files.h"
 #include "window_fixture.h"
 
 namespace {
@@ -28,9 +30,12 @@ public:
 
 protected:
     int OnInvoked(wxFileDialog* dialog) const override {
-        *request_ = {dialog->GetMessage().utf8_string(), dialog->GetDirectory().utf8_string(),
-                     dialog->GetFilename().utf8_string(), dialog->GetWildcard().utf8_string(),
-                     dialog->GetFilterIndex(), dialog->GetWindowStyle()};
+        *request_ = {dialog->GetMessage().utf8_string(),
+                     dialog->GetDirectory().utf8_string(),
+                     dialog->GetFilename().utf8_string(),
+                     dialog->GetWildcard().utf8_string(),
+                     dialog->GetFilterIndex(),
+                     dialog->GetWindowStyle()};
         return wxID_CANCEL;
     }
 
@@ -44,7 +49,6 @@ struct BrowseCase {
     wxTextCtrl* (WindowTest::*field)() const;
     wxTextCtrl* (WindowTest::*otherField)() const;
     const char* title;
-    const char* directory;
     long style;
     const char* chosen;  // an existing file for an open dialog, a new name for a save dialog
 };
@@ -63,13 +67,11 @@ TEST_P(Browse, AsksForADtedFileWithItsTitleFolderAndStyle) {
     answering([&] { c.trigger(*this); }, RecordFileDialog(&request));
 
     EXPECT_EQ(request.title, c.title);
-    EXPECT_EQ(request.directory, c.directory) << "the field's text plays no part";
+    EXPECT_EQ(request.directory, dir.path()) << "the folder of the field's path";
     EXPECT_EQ(request.file, "");
-    EXPECT_EQ(request.wildcard,
-              "All DTED files (*.DT?)|*.DT?|Level 0 (*.DT0)|*.DT0|Level 1 (*.DT1)|*.DT1|Level 2 (*.DT2)|*.DT2");
     EXPECT_EQ(request.filterIndex, 0);
-    const long choices = wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE |
-                         wxFD_CHANGE_DIR;
+    const long choices =
+        wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE | wxFD_CHANGE_DIR;
     EXPECT_EQ(request.style & choices, c.style);
 }
 
@@ -97,15 +99,133 @@ TEST_P(Browse, CancelKeepsTheFieldAndAChoiceReplacesAllOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, Browse,
-    ::testing::Values(
-        BrowseCase{"LoadBrowseButton", [](WindowTest& t) { t.click(t.loadBrowseButton()); }, &WindowTest::loadField,
-                   &WindowTest::saveField, "Load DTED File", "~/", wxFD_OPEN, "n45.dt1"},
-        BrowseCase{"SaveBrowseButton", [](WindowTest& t) { t.click(t.saveBrowseButton()); }, &WindowTest::saveField,
-                   &WindowTest::loadField, "Save DTED File", "C:\\", wxFD_SAVE, "n45.dt2"},
-        BrowseCase{"MenuLoad", [](WindowTest& t) { t.chooseMenu(ID_LOAD); }, &WindowTest::loadField,
-                   &WindowTest::saveField, "Load DTED File", "", wxFD_OPEN, "n45.dt1"},
-        BrowseCase{"MenuSaveTo", [](WindowTest& t) { t.chooseMenu(ID_SAVE); }, &WindowTest::saveField,
-                   &WindowTest::loadField, "Save DTED File", "", wxFD_SAVE, "n45.dt2"}),
+    ::testing::Values(BrowseCase{"LoadBrowseButton", [](WindowTest& t) { t.click(t.loadBrowseButton()); },
+                                 &WindowTest::loadField, &WindowTest::saveField, "Load DTED File", wxFD_OPEN,
+                                 "n45.dt1"},
+                      BrowseCase{"SaveBrowseButton", [](WindowTest& t) { t.click(t.saveBrowseButton()); },
+                                 &WindowTest::saveField, &WindowTest::loadField, "Save DTED File", wxFD_SAVE,
+                                 "n45.dt2"},
+                      BrowseCase{"MenuLoad", [](WindowTest& t) { t.chooseMenu(ID_LOAD); }, &WindowTest::loadField,
+                                 &WindowTest::saveField, "Load DTED File", wxFD_OPEN, "n45.dt1"},
+                      BrowseCase{"MenuSaveTo", [](WindowTest& t) { t.chooseMenu(ID_SAVE); }, &WindowTest::saveField,
+                                 &WindowTest::loadField, "Save DTED File", wxFD_SAVE, "n45.dt2"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Which of `names` each of the dialog's filters shows, asked of GTK's own
+// filters: GTK matches patterns case-sensitively, whatever the wildcard says.
+using FilterListing = std::map<std::string, std::vector<std::string>>;
+
+class ListByFilter : public wxExpectModalBase<wxFileDialog, ListByFilter> {
+public:
+    ListByFilter(FilterListing* listing, std::vector<std::string> names)
+        : listing_(listing), names_(std::move(names)) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(dialog->GetHandle()));
+        for (GSList* entry = filters; entry; entry = entry->next) {
+            auto* filter = static_cast<GtkFileFilter*>(entry->data);
+            std::vector<std::string>& shown = (*listing_)[gtk_file_filter_get_name(filter)];
+            for (const std::string& name : names_) {
+                const GtkFileFilterInfo file{GTK_FILE_FILTER_DISPLAY_NAME, nullptr, nullptr, name.c_str(), nullptr};
+                if (gtk_file_filter_filter(filter, &file)) shown.push_back(name);
+            }
+        }
+        g_slist_free(filters);
+        return wxID_CANCEL;
+    }
+
+private:
+    FilterListing* listing_;
+    std::vector<std::string> names_;
+};
+
+using Filters = WindowTest;
+
+TEST_F(Filters, ShowLowerAndUpperCaseCellsUnderEachLevelAndAllFilesUnderTheLast) {
+    const std::vector<std::string> names = {"n45.dt0", "N45.DT0", "n45.dt1",  "N45.DT1",
+                                            "n45.dt2", "N45.DT2", "notes.txt"};
+    const FilterListing expected = {
+        {"All DTED files (*.dt?, *.DT?)", {"n45.dt0", "N45.DT0", "n45.dt1", "N45.DT1", "n45.dt2", "N45.DT2"}},
+        {"Level 0 (*.dt0, *.DT0)", {"n45.dt0", "N45.DT0"}},
+        {"Level 1 (*.dt1, *.DT1)", {"n45.dt1", "N45.DT1"}},
+        {"Level 2 (*.dt2, *.DT2)", {"n45.dt2", "N45.DT2"}},
+        {"All files (*)", names},
+    };
+    for (int id : {ID_LOAD, ID_SAVE}) {
+        FilterListing listing;
+        answering([&] { chooseMenu(id); }, ListByFilter(&listing, names));
+        EXPECT_EQ(listing, expected) << (id == ID_LOAD ? "Load" : "Save to...");
+    }
+}
+
+// A name typed into a save dialog under one of its filters.
+class TypeUnderFilter : public wxExpectModalBase<wxFileDialog, TypeUnderFilter> {
+public:
+    TypeUnderFilter(const std::string& path, int filter) : path_(wxString::FromUTF8(path)), filter_(filter) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        dialog->SetFilterIndex(filter_);
+        dialog->SetPath(path_);
+        EXPECT_TRUE(waitUntil([&] { return dialog->GetPath() == path_ && dialog->GetFilterIndex() == filter_; }));
+        return wxID_OK;
+    }
+
+private:
+    wxString path_;
+    int filter_;
+};
+
+struct ExtensionCase {
+    const char* name;
+    const char* typed;
+    int filter;  // 0 All DTED files, 1 to 3 Levels 0 to 2, 4 All files
+    const char* saved;
+};
+
+void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << c.name; }
+
+class SavedName : public WindowTest, public ::testing::WithParamInterface<ExtensionCase> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(SavedName, GetsTheChosenFiltersExtensionWhenItHasNone) {
+    const ExtensionCase& c = GetParam();
+    for (const auto& save :
+         std::vector<std::function<void()>>{[&] { click(saveBrowseButton()); }, [&] { chooseMenu(ID_SAVE); }}) {
+        saveField()->Clear();
+        answering(save, TypeUnderFilter(dir / c.typed, c.filter));
+        EXPECT_EQ(saveField()->GetValue().utf8_string(), dir / c.saved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SavedName,
+                         ::testing::Values(ExtensionCase{"BareUnderAllDted", "n45", 0, "n45.dt2"},
+                                           ExtensionCase{"BareUnderLevel1", "n45", 2, "n45.dt1"},
+                                           ExtensionCase{"BareUnderAllFiles", "n45", 4, "n45.dt2"},
+                                           ExtensionCase{"DottedUnderLevel0", "n45.v2", 1, "n45.v2.dt0"},
+                                           ExtensionCase{"CellNameKeptAsTyped", "N45.Dt1", 3, "N45.Dt1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using StartFolder = WindowTest;
+
+TEST_F(StartFolder, IsTheFieldsFolderElseTheLastOneUsed) {
+    TempDir used, typed;
+    writeFile(used / "n45.dt1", {'c'});
+    DialogLog seen;
+    answering([&] { chooseMenu(ID_LOAD); }, AnswerDialog(&seen, wxString::FromUTF8(used / "n45.dt1")));
+
+    const auto opensIn = [&](const std::string& fieldText) {
+        FileDialogRequest request{};
+        saveField()->SetValue(wxString::FromUTF8(fieldText));
+        answering([&] { click(saveBrowseButton()); }, RecordFileDialog(&request));
+        return request.directory;
+    };
+    EXPECT_EQ(opensIn(""), used.path());
+    EXPECT_EQ(opensIn(typed / "n46.dt2"), typed.path());
+    EXPECT_EQ(opensIn(typed / "gone/n46.dt2"), used.path()) << "the field's folder does not exist";
+}
 
 }  // namespace

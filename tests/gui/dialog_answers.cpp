@@ -10,11 +10,16 @@ namespace {
 
 std::string iconName(long style) {
     switch (style & wxICON_MASK) {
-    case wxICON_ERROR: return "error";
-    case wxICON_QUESTION: return "question";
-    case wxICON_INFORMATION: return "information";
-    case wxICON_WARNING: return "warning";
-    default: return "no icon";
+        case wxICON_ERROR:
+            return "error";
+        case wxICON_QUESTION:
+            return "question";
+        case wxICON_INFORMATION:
+            return "information";
+        case wxICON_WARNING:
+            return "warning";
+        default:
+            return "no icon";
     }
 }
 
@@ -22,14 +27,15 @@ std::string describeMessageBox(wxMessageDialog* box) {
     const long style = box->GetMessageDialogStyle();
     std::string buttons = (style & wxYES_NO) ? "Yes/No" : "OK";
     if (style & wxCANCEL) buttons += "/Cancel";
+    // What Return answers.
+    if (style & wxNO_DEFAULT) buttons += " default No";
     return "\"" + box->GetCaption().utf8_string() + "\" " + buttons + " " + iconName(style) + ": " +
            box->GetMessage().utf8_string();
 }
 
 std::string describeFileDialog(wxFileDialog* dialog) {
     const std::string kind = dialog->HasFlag(wxFD_SAVE) ? "save" : "open";
-    return kind + " \"" + dialog->GetMessage().utf8_string() + "\" in \"" + dialog->GetDirectory().utf8_string() +
-           "\"";
+    return kind + " \"" + dialog->GetMessage().utf8_string() + "\" in \"" + dialog->GetDirectory().utf8_string() + "\"";
 }
 
 // The GTK chooser takes a path asynchronously: wait until it holds it.

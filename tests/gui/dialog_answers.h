@@ -3,17 +3,18 @@
 // text, so that a test compares whole boxes at once.
 #pragma once
 
+#include <wx/dialog.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <wx/dialog.h>
 
 #include "modal_testing.h"
 
 using DialogLog = std::vector<std::string>;
 
-// `open "Load DTED File" in "~/"`, `"ERROR!" OK error: text`, `about "..."`.
+// `open "Load DTED File" in "/home/me"`, `"ERROR!" OK error: text`,
+// `"Confirm" Yes/No default No question: text`, `about "..."`.
 std::string describeDialog(wxDialog* dialog);
 
 class AnswerDialog : public wxExpectModalBase<wxDialog, AnswerDialog> {

@@ -31,7 +31,12 @@ void failOnAssert(const wxString& file, int line, const wxString& function, cons
         << message.utf8_string();
 }
 
+NoDialogOutsideExpectations* noDialogOutsideExpectations = nullptr;
+
 }  // namespace
+
+ShowDialogsForReal::ShowDialogsForReal() { noDialogOutsideExpectations->Unregister(); }
+ShowDialogsForReal::~ShowDialogsForReal() { noDialogOutsideExpectations->Register(); }
 
 int NoDialogOutsideExpectations::Enter(wxDialog* dialog) {
     ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle().utf8_string() << "\"";
@@ -48,6 +53,7 @@ int main(int argc, char** argv) {
     delete wxLog::SetActiveTarget(new FailingLog);
     NoDialogOutsideExpectations noDialog;
     noDialog.Register();
+    noDialogOutsideExpectations = &noDialog;
 
     const int status = RUN_ALL_TESTS();
 

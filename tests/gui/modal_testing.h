@@ -30,3 +30,13 @@ protected:
     int Enter(wxDialog* dialog) override;
     void Exit(wxDialog*) override {}
 };
+
+// While one lives, dialogs are shown for real, for the few tests that
+// answer them as a user would; each such test ends the dialog itself.
+class ShowDialogsForReal {
+public:
+    ShowDialogsForReal();
+    ~ShowDialogsForReal();
+    ShowDialogsForReal(const ShowDialogsForReal&) = delete;
+    ShowDialogsForReal& operator=(const ShowDialogsForReal&) = delete;
+};

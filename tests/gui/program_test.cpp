@@ -1,13 +1,15 @@
 // The program itself, started as a user starts it on the test's display:
-// its one window comes up with no other box beside it, and Ctrl+Q ends it.
-#include <chrono>
-#include <csignal>
+// its one window comes up with no other box beside it, and Ctrl+Q ends it;
+// --help and --version answer on stdout with no display at all.
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
 #include <thread>
 
-#include <gtest/gtest.h>
-
+#include "start_arguments.h"
 #include "test_files.h"
 
 extern char** environ;
@@ -56,5 +58,60 @@ TEST(Program, StartsWithItsWindowAloneAndCtrlQEndsIt) {
     }
     EXPECT_EQ(status, 0);
 }
+
+struct AnswerCase {
+    const char* arguments;
+    int exitCode;
+    const char* stdoutStart;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.arguments; }
+
+class Answer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(Answer, ComesOnStdoutWithoutADisplay) {
+    const AnswerCase& c = GetParam();
+    const auto result = runCommand("(env -u DISPLAY " HARLUNE_PROGRAM " " + std::string(c.arguments) + " 2>/dev/null)");
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.output.substr(0, std::string(c.stdoutStart).size()), c.stdoutStart);
+    if (c.stdoutStart[0] == '\0') {
+        EXPECT_EQ(result.output, "") << "a usage error goes to stderr";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, Answer,
+                         ::testing::Values(AnswerCase{"--version", 0, "harlune 1.1.0\n"},
+                                           AnswerCase{"--help", 0, "Usage: harlune [CELL]\n"},
+                                           AnswerCase{"n45.dt1 --help", 0, "Usage: harlune [CELL]\n"},
+                                           AnswerCase{"--bogus", 2, ""}, AnswerCase{"n45.dt1 n46.dt1", 2, ""}));
+
+struct StartCase {
+    std::vector<const char*> arguments;
+    StartForm form;
+    const char* cell;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+    for (const char* argument : c.arguments) *os << argument << ' ';
+}
+
+class StartArguments : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartArguments, AskForTheWindowWithTheCellOrAnAnswer) {
+    std::vector<const char*> argv = {"harlune"};
+    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const StartRequest request = parseStartArguments(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(request.form, GetParam().form);
+    EXPECT_EQ(request.cell, GetParam().cell);
+    EXPECT_EQ(request.error.empty(), GetParam().form != StartForm::UsageError) << request.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, StartArguments,
+                         ::testing::Values(StartCase{{}, StartForm::Window, ""},
+                                           StartCase{{"n45.dt1"}, StartForm::Window, "n45.dt1"},
+                                           StartCase{{"--", "-n45.dt1"}, StartForm::Window, "-n45.dt1"},
+                                           StartCase{{"--version"}, StartForm::Version, ""},
+                                           StartCase{{"-x"}, StartForm::UsageError, ""},
+                                           StartCase{{"a.dt1", "b.dt1"}, StartForm::UsageError, ""}));
 
 }  // namespace

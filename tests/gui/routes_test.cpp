@@ -1,12 +1,14 @@
 // Every way to give a command reaches its own handler, known by the dialog
-// that handler opens: the browse actions by their dialog's title and
-// starting folder, Convert by its first message (both fields are empty),
+// that handler opens: the browse actions by their dialog's title, Convert
+// by its first message (both fields are empty), the folder conversion by
+// its dialog,
 // About by its box; the quit routes by the window going away.
-#include <functional>
-
 #include <wx/button.h>
+#include <wx/filefn.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+
+#include <functional>
 
 #include "dialog_answers.h"
 #include "ids.h"
@@ -14,11 +16,13 @@
 
 namespace {
 
-const char* const kFrameLoad = "open \"Load DTED File\" in \"\"";
-const char* const kFrameSave = "save \"Save DTED File\" in \"\"";
-const char* const kPanelLoad = "open \"Load DTED File\" in \"~/\"";
-const char* const kPanelSave = "save \"Save DTED File\" in \"C:\\\"";
-const char* const kConvert = "\"ERROR!\" OK error: Input file is invalid!";
+// "%" stands for the working folder, where a dialog opens when its field
+// is empty and no folder has been used before. A panel's "..." and its
+// File menu item open the same dialog.
+const char* const kLoadDialog = "open \"Load DTED File\" in \"%\"";
+const char* const kSaveDialog = "save \"Save DTED File\" in \"%\"";
+const char* const kConvert = "\"ERROR!\" OK error: No input file named";
+const char* const kConvertFolder = "dialog \"Convert folder\"";
 const char* const kAbout = "about \"About Harlune\"";
 const char* const kQuits = "";
 
@@ -57,20 +61,25 @@ TEST_P(Route, ReachesItsHandler) {
             waitUntil([&] { return !seen.empty(); });
         },
         AnswerDialog(&seen, wxID_CANCEL));
-    EXPECT_EQ(seen, DialogLog{c.reaches});
+    std::string reaches = c.reaches;
+    if (const auto folder = reaches.find('%'); folder != std::string::npos) {
+        reaches.replace(folder, 1, wxGetCwd().utf8_string());
+    }
+    EXPECT_EQ(seen, DialogLog{reaches});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, Route,
     ::testing::Values(
-        RouteCase{"MenuLoad", [](WindowTest& t) { t.chooseMenu(ID_LOAD); }, kFrameLoad},
-        RouteCase{"MenuSaveTo", [](WindowTest& t) { t.chooseMenu(ID_SAVE); }, kFrameSave},
+        RouteCase{"MenuLoad", [](WindowTest& t) { t.chooseMenu(ID_LOAD); }, kLoadDialog},
+        RouteCase{"MenuSaveTo", [](WindowTest& t) { t.chooseMenu(ID_SAVE); }, kSaveDialog},
         RouteCase{"MenuConvert", [](WindowTest& t) { t.chooseMenu(ID_CONVERT); }, kConvert},
         RouteCase{"ConvertButtonIdAsMenu", [](WindowTest& t) { t.chooseMenu(ID_CONVERT_BUTTON); }, kConvert},
         RouteCase{"MenuAbout", [](WindowTest& t) { t.chooseMenu(ID_ABOUT); }, kAbout},
+        RouteCase{"MenuConvertFolder", [](WindowTest& t) { t.chooseMenu(ID_CONVERT_FOLDER); }, kConvertFolder},
         RouteCase{"ConvertButton", [](WindowTest& t) { t.click(t.convertButton()); }, kConvert},
-        RouteCase{"LoadBrowseButton", [](WindowTest& t) { t.click(t.loadBrowseButton()); }, kPanelLoad},
-        RouteCase{"SaveBrowseButton", [](WindowTest& t) { t.click(t.saveBrowseButton()); }, kPanelSave},
+        RouteCase{"LoadBrowseButton", [](WindowTest& t) { t.click(t.loadBrowseButton()); }, kLoadDialog},
+        RouteCase{"SaveBrowseButton", [](WindowTest& t) { t.click(t.saveBrowseButton()); }, kSaveDialog},
         RouteCase{"ReturnInLoadField", [](WindowTest& t) { typeInto(t.loadField(), pressReturn); }, kConvert},
         RouteCase{"ReturnInSaveField", [](WindowTest& t) { typeInto(t.saveField(), pressReturn); }, kConvert},
         RouteCase{"MenuExit", [](WindowTest& t) { t.chooseMenu(ID_QUIT); }, kQuits},
@@ -89,11 +98,10 @@ using Typing = WindowTest;
 
 TEST_F(Typing, InAPathFieldRunsNothing) {
     for (wxTextCtrl* field : {loadField(), saveField()}) {
-        answering(
-            [&] {
-                typeInto(field, [](wxUIActionSimulator& keys) { keys.Text("n45.dt1"); });
-                EXPECT_TRUE(waitUntil([&] { return field->GetValue() == "n45.dt1"; }));
-            });
+        answering([&] {
+            typeInto(field, [](wxUIActionSimulator& keys) { keys.Text("n45.dt1"); });
+            EXPECT_TRUE(waitUntil([&] { return field->GetValue() == "n45.dt1"; }));
+        });
     }
 }
 

@@ -1,10 +1,12 @@
 #include "window_fixture.h"
 
-#include <thread>
-
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/fileconf.h>
+#include <wx/sstream.h>
 #include <wx/textctrl.h>
+
+#include <thread>
 
 #include "ids.h"
 
@@ -20,6 +22,10 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 }
 
 void WindowTest::SetUp() {
+    // A fresh configuration in memory: nothing remembered from the user's
+    // own runs or from an earlier test.
+    wxStringInputStream nothing(wxEmptyString);
+    delete wxConfigBase::Set(new wxFileConfig(nothing));
     frame_ = new MainFrame("Harlune", wxDefaultPosition, wxDefaultSize, kMainFrameStyle);
     frame_->Show(true);
     ASSERT_TRUE(waitUntil([this] { return frame_->IsShownOnScreen(); }));

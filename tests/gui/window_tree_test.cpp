@@ -1,8 +1,6 @@
 // The window as built: every window with its id, label, place, size, style
 // and name, the menus with their accelerators and help texts, and a frame
 // that keeps its size.
-#include <memory>
-
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -10,6 +8,8 @@
 #include <wx/statbox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+
+#include <memory>
 
 #include "ids.h"
 #include "window_fixture.h"
@@ -47,6 +47,13 @@ TEST_F(WindowTree, FrameHoldsMenusStatusBarAndMainPanel) {
     EXPECT_EQ(namesOfChildren(mainPanel), (std::vector<std::string>{"Load", "Save", "button", "button"}));
 }
 
+// GTK draws an exact-fit button's label against its edges; half a
+// character each side keeps it clear.
+bool hasRoomBesideItsLabel(wxButton* button) {
+    return button->GetSize().x >= button->GetTextExtent(button->GetLabel()).x + button->GetCharWidth() &&
+           button->GetSize().y >= button->GetBestSize().y;
+}
+
 struct PanelCase {
     const char* name;
     const char* groupLabel;
@@ -73,7 +80,8 @@ TEST_P(PathPanel, HoldsGroupBoxFieldAndBrowseButtonAtFixedPlaces) {
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->GetId(), ID_SAVE);
     EXPECT_EQ(field->GetPosition(), wxPoint(12, 24));
-    EXPECT_EQ(field->GetSize(), wxSize(500, 24));
+    EXPECT_EQ(field->GetSize().x, 500);
+    EXPECT_GE(field->GetSize().y, std::max(24, field->GetBestSize().y)) << "the text is never clipped";
     EXPECT_TRUE(field->IsSingleLine());
     EXPECT_FALSE(field->HasFlag(wxTE_PROCESS_ENTER));
     EXPECT_EQ(text(field->GetValue()), "") << "both fields start empty";
@@ -84,10 +92,11 @@ TEST_P(PathPanel, HoldsGroupBoxFieldAndBrowseButtonAtFixedPlaces) {
     EXPECT_EQ(text(browse->GetLabel()), "...");
     EXPECT_EQ(browse->GetPosition(), wxPoint(524, 22));
     EXPECT_TRUE(browse->HasFlag(wxBU_EXACTFIT));
+    EXPECT_TRUE(hasRoomBesideItsLabel(browse));
+    EXPECT_LE(browse->GetRect().GetBottom(), box->GetRect().GetBottom()) << "inside its group";
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, PathPanel,
-                         ::testing::Values(PanelCase{"Load", "Load"}, PanelCase{"Save", "Convert"}),
+INSTANTIATE_TEST_SUITE_P(Panels, PathPanel, ::testing::Values(PanelCase{"Load", "Load"}, PanelCase{"Save", "Convert"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTree, ColumnPlacesPanelsAndButtonRowWithTheirBorders) {
@@ -99,7 +108,7 @@ TEST_F(WindowTree, ColumnPlacesPanelsAndButtonRowWithTheirBorders) {
         EXPECT_EQ(button->GetParent(), panel("Main"));
         EXPECT_EQ(text(button->GetName()), "button");
         EXPECT_TRUE(button->HasFlag(wxBU_EXACTFIT));
-        EXPECT_EQ(button->GetSize(), button->GetBestSize()) << "as small as the label allows";
+        EXPECT_TRUE(hasRoomBesideItsLabel(button)) << text(button->GetLabel());
     }
     EXPECT_EQ(text(quit->GetLabel()), "Quit");
     EXPECT_EQ(text(convert->GetLabel()), "Convert");
@@ -107,7 +116,8 @@ TEST_F(WindowTree, ColumnPlacesPanelsAndButtonRowWithTheirBorders) {
     EXPECT_EQ(panel("Load")->GetPosition(), wxPoint(12, 12));
     EXPECT_EQ(panel("Save")->GetPosition(), wxPoint(12, 12 + 65 + 24));
     EXPECT_EQ(quit->GetPosition(), wxPoint(12, 2 * (12 + 65 + 12) + 12));
-    EXPECT_EQ(convert->GetPosition().x, quit->GetRect().GetRight() + 1 + 480);
+    EXPECT_EQ(convert->GetPosition().y, quit->GetPosition().y);
+    EXPECT_EQ(convert->GetRect().GetRight(), panel("Save")->GetRect().GetRight()) << "ends where the panels end";
 }
 
 TEST_F(WindowTree, FrameKeepsTheSizeOfWhatItHolds) {
@@ -153,6 +163,10 @@ TEST_P(MenuItem, HasItsLabelHelpTextAndAccelerator) {
     EXPECT_EQ(text(item->GetItemLabel()), c.label);
     EXPECT_EQ(text(item->GetHelp()), c.help);
     const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+    if (c.accelKey == 0) {
+        EXPECT_EQ(accel, nullptr);
+        return;
+    }
     ASSERT_NE(accel, nullptr);
     EXPECT_EQ(accel->GetFlags(), c.accelFlags);
     EXPECT_EQ(accel->GetKeyCode(), c.accelKey);
@@ -160,14 +174,14 @@ TEST_P(MenuItem, HasItsLabelHelpTextAndAccelerator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, MenuItem,
-    ::testing::Values(MenuItemCase{0, 0, ID_LOAD, "L&oad\tCtrl+O", "Load DTED file", wxACCEL_CTRL, 'O'},
-                      MenuItemCase{0, 1, ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...", wxACCEL_CTRL, 'S'},
-                      MenuItemCase{0, 2, ID_CONVERT, "&Convert\tReturn", "Convert DTED file", wxACCEL_NORMAL,
-                                   WXK_RETURN},
-                      MenuItemCase{0, 4, ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune", wxACCEL_CTRL, 'Q'},
-                      MenuItemCase{1, 0, ID_PREVIEW, "&Preview\tCtrl+P", "Show the input and output cells",
-                                   wxACCEL_CTRL, 'P'},
-                      MenuItemCase{2, 0, ID_ABOUT, "About\tF1", "About Harlune", wxACCEL_NORMAL, WXK_F1}));
+    ::testing::Values(
+        MenuItemCase{0, 0, ID_LOAD, "L&oad\tCtrl+O", "Load DTED file", wxACCEL_CTRL, 'O'},
+        MenuItemCase{0, 1, ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...", wxACCEL_CTRL, 'S'},
+        MenuItemCase{0, 2, ID_CONVERT, "&Convert\tReturn", "Convert DTED file", wxACCEL_NORMAL, WXK_RETURN},
+        MenuItemCase{0, 5, ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune", wxACCEL_CTRL, 'Q'},
+        MenuItemCase{0, 3, ID_CONVERT_FOLDER, "Convert &folder...", "Convert every DTED file in a folder", 0, 0},
+        MenuItemCase{1, 0, ID_PREVIEW, "&Preview\tCtrl+P", "Show the input and output cells", wxACCEL_CTRL, 'P'},
+        MenuItemCase{2, 0, ID_ABOUT, "About\tF1", "About Harlune", wxACCEL_NORMAL, WXK_F1}));
 
 TEST_F(WindowTree, MenuBarHoldsFileViewThenHelp) {
     wxMenuBar* bar = frame()->GetMenuBar();
@@ -176,8 +190,8 @@ TEST_F(WindowTree, MenuBarHoldsFileViewThenHelp) {
     EXPECT_EQ(text(bar->GetMenuLabel(1)), "&View");
     EXPECT_EQ(text(bar->GetMenuLabel(2)), "&Help");
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(bar->GetMenu(i)->GetStyle(), wxMENU_TEAROFF);
-    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 5u);
-    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(3)->IsSeparator());
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 6u);
+    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(4)->IsSeparator());
     EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 1u);
     EXPECT_EQ(bar->GetMenu(2)->GetMenuItemCount(), 1u);
 }

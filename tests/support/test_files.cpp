@@ -23,9 +23,11 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() { std::system(("rm -rf " + quoted(path_)).c_str()); }
 
-std::vector<std::string> TempDir::entries() const {
+std::vector<std::string> TempDir::entries() const { return folderEntries(path_); }
+
+std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
-    if (DIR* dir = ::opendir(path_.c_str())) {
+    if (DIR* dir = ::opendir(folder.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..") names.push_back(name);

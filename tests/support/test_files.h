@@ -25,6 +25,9 @@ private:
     std::string path_;
 };
 
+// Names of the entries in a folder, sorted; none when it cannot be read.
+std::vector<std::string> folderEntries(const std::string& folder);
+
 // The bytes of a regular file; nothing for anything else.
 Bytes readFile(const std::string& path);
 void writeFile(const std::string& path, const Bytes& bytes);

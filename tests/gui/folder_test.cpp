@@ -1,0 +1,192 @@
+// File > Convert folder...: harlune-convert runs beside the window, which
+// stays usable; the summary names every failure; Cancel stops the run with
+// no temporary file left behind and the finished outputs kept.
+#include <sys/stat.h>
+#include <wx/button.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+
+#include <algorithm>
+
+#include "cell_builder.h"
+#include "dialog_answers.h"
+#include "folder_choice_dialog.h"
+#include "folder_progress_dialog.h"
+#include "folder_summary_dialog.h"
+#include "ids.h"
+#include "window_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+using harlune_ui::FolderRequest;
+
+class ChooseFolders : public wxExpectModalBase<harlune_ui::FolderChoiceDialog, ChooseFolders> {
+public:
+    explicit ChooseFolders(FolderRequest request) : request_(std::move(request)) {}
+
+protected:
+    int OnInvoked(harlune_ui::FolderChoiceDialog* dialog) const override {
+        dialog->setRequest(request_);
+        return wxID_OK;
+    }
+
+private:
+    FolderRequest request_;
+};
+
+struct Summary {
+    std::string headline, failures;
+    bool shown = false;
+};
+
+class ReadSummary : public wxExpectModalBase<harlune_ui::FolderSummaryDialog, ReadSummary> {
+public:
+    explicit ReadSummary(Summary* summary) : summary_(summary) {}
+
+protected:
+    int OnInvoked(harlune_ui::FolderSummaryDialog* dialog) const override {
+        *summary_ = {dialog->headline().utf8_string(), dialog->failureList().utf8_string(), true};
+        return wxID_OK;
+    }
+
+private:
+    Summary* summary_;
+};
+
+dted::SyntheticCell level1Cell(int lines) {
+    dted::SyntheticCell cell;
+    cell.lonLines = lines;
+    return cell;
+}
+
+// The input folder keeps its name inside the output folder, as with cp -r.
+class FolderConversion : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ::mkdir(in.c_str(), 0755);
+    }
+    FolderRequest request(int level) const { return {wxString::FromUTF8(in), wxString::FromUTF8(out.path()), level}; }
+    wxWindow* progress() const { return wxWindow::FindWindowByName(harlune_ui::kFolderProgressName, frame()); }
+
+    TempDir base, out;
+    const std::string in = base / "e010";
+    const std::string written = out / "e010";
+};
+
+struct LevelCase {
+    int level;
+    const char* extension;
+    std::size_t size;  // of a written output
+};
+
+class ConvertedFolder : public FolderConversion, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(ConvertedFolder, HoldsEveryCellAtTheLevelAskedAndTheSummaryNamesTheFailure) {
+    writeSyntheticCell(in + "/n45.dt1", level1Cell(3));
+    writeSyntheticCell(in + "/N46.DT1", level1Cell(3));
+    writeFile(in + "/short.dt1", {'x'});
+
+    Summary summary;
+    answering(
+        [&] {
+            chooseMenu(ID_CONVERT_FOLDER);
+            EXPECT_TRUE(waitUntil([&] { return summary.shown; }));
+        },
+        ChooseFolders(request(GetParam().level)), ReadSummary(&summary));
+
+    const std::string x = GetParam().extension;
+    EXPECT_EQ(folderEntries(written), (std::vector<std::string>{"N46.DT" + x, "n45.dt" + x}));
+    for (const std::string& name : folderEntries(written)) {
+        EXPECT_EQ(readFile(written + "/" + name).size(), GetParam().size) << name;
+    }
+    const std::string headline = "Converted 2 of 3 cells into " + written + "; 1 failed.";
+    EXPECT_EQ(summary.headline, headline);
+    EXPECT_EQ(summary.failures, in + "/short.dt1\n    Input file is too short!\n");
+    EXPECT_EQ(frame()->GetStatusBar()->GetStatusText().utf8_string(), headline);
+    EXPECT_EQ(progress(), nullptr) << "the progress dialog is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ConvertedFolder,
+                         // Three Level 1 lines become seven Level 2 lines.
+                         ::testing::Values(LevelCase{2, "2", 3428u + 7u * 7214u},
+                                           // Cells already at the level asked are copied.
+                                           LevelCase{1, "1", 3428u + 3u * 2414u}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+TEST_F(FolderConversion, RunAgainLeavingConvertedCellsAloneConvertsOnlyTheRest) {
+    writeSyntheticCell(in + "/n45.dt1", level1Cell(3));
+    writeSyntheticCell(in + "/n46.dt1", level1Cell(3));
+    ::mkdir(written.c_str(), 0755);
+    writeFile(written + "/n45.dt2", {'o', 'l', 'd'});
+
+    const auto runWith = [&](bool skipExisting) {
+        FolderRequest choice = request(2);
+        choice.skipExisting = skipExisting;
+        Summary summary;
+        answering(
+            [&] {
+                chooseMenu(ID_CONVERT_FOLDER);
+                EXPECT_TRUE(waitUntil([&] { return summary.shown; }));
+            },
+            ChooseFolders(choice), ReadSummary(&summary));
+        return summary.headline;
+    };
+    EXPECT_EQ(runWith(false), "Converted 1 of 2 cells into " + written + "; 1 failed.") << "the rule of -o";
+    EXPECT_EQ(runWith(true), "Converted 0 of 2 cells into " + written + "; 2 left as they were; 0 failed.");
+    EXPECT_EQ(readFile(written + "/n45.dt2"), (Bytes{'o', 'l', 'd'}));
+}
+
+std::vector<std::string> labelsOf(wxWindow* window) {
+    std::vector<std::string> labels;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) labels.push_back(text->GetLabel().utf8_string());
+    }
+    return labels;
+}
+
+bool hasTemporaryFile(const std::string& folder) {
+    for (const std::string& name : folderEntries(folder)) {
+        if (name[0] == '.' && name.find(".harlune-") != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(FolderConversion, CancelStopsTheRunLeavingNoTemporaryFileAndTheFinishedOutputs) {
+    // Full-size cells, so that Cancel comes while several are in hand.
+    const int cells = 10;
+    for (int i = 0; i < cells; ++i) writeSyntheticCell(in + "/n4" + std::to_string(i) + ".dt1", level1Cell(1201));
+
+    Summary summary;
+    answering(
+        [&] {
+            chooseMenu(ID_CONVERT_FOLDER);
+            ASSERT_NE(progress(), nullptr);
+            EXPECT_TRUE(frame()->IsEnabled()) << "the window stays usable";
+            ASSERT_TRUE(waitUntil([&] {
+                for (const std::string& name : folderEntries(written)) {
+                    if (name[0] != '.') return true;
+                }
+                return false;
+            })) << "no cell was ever finished";
+            EXPECT_TRUE(waitUntil([&] {
+                const auto labels = labelsOf(progress());
+                return std::find(labels.begin(), labels.end(), "Failures: 0") != labels.end() &&
+                       labels[1].rfind("Cells done: ", 0) == 0 &&
+                       labels[1].find(" of " + std::to_string(cells)) != std::string::npos;
+            })) << ::testing::PrintToString(labelsOf(progress()));
+            click(wxDynamicCast(progress()->FindWindow(wxID_CANCEL), wxButton));
+            EXPECT_TRUE(waitUntil([&] { return summary.shown; }));
+        },
+        ChooseFolders(request(2)), ReadSummary(&summary));
+
+    EXPECT_EQ(summary.headline.rfind("Stopped. Converted ", 0), 0u) << summary.headline;
+    EXPECT_FALSE(hasTemporaryFile(written)) << ::testing::PrintToString(folderEntries(written));
+    EXPECT_LT(folderEntries(written).size(), static_cast<std::size_t>(cells)) << "stopped before the end";
+    for (const std::string& name : folderEntries(written)) {
+        EXPECT_EQ(readFile(written + "/" + name).size(), 3428u + 3601u * 7214u) << name << " is whole";
+    }
+}
+
+}  // namespace

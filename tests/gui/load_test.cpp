@@ -1,0 +1,155 @@
+// Ways a cell gets into the Load field besides typing: a browse choice, a
+// cell named at start-up and a file dropped on the window; each suggests
+// an output when the Convert field is empty. A dropped folder opens the
+// folder conversion instead.
+#include <wx/dnd.h>
+#include <wx/filefn.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <tuple>
+
+#include "dialog_answers.h"
+#include "folder_choice_dialog.h"
+#include "ids.h"
+#include "test_files.h"
+#include "window_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+
+struct SuggestionCase {
+    const char* name;
+    const char* input;
+    const char* outputBefore;
+    const char* outputAfter;  // "%" is the test's folder
+};
+
+void PrintTo(const SuggestionCase& c, std::ostream* os) { *os << c.name; }
+
+class Suggestion : public WindowTest, public ::testing::WithParamInterface<SuggestionCase> {
+protected:
+    std::string expected() const {
+        std::string text = GetParam().outputAfter;
+        if (const auto folder = text.find('%'); folder != std::string::npos) text.replace(folder, 1, dir.path());
+        return text;
+    }
+    TempDir dir;
+};
+
+TEST_P(Suggestion, FollowsALoadedCellIntoAnEmptyConvertField) {
+    const SuggestionCase& c = GetParam();
+    writeFile(dir / c.input, {'c'});
+    DialogLog seen;
+    const std::vector<std::pair<const char*, std::function<void()>>> loads = {
+        {"start-up", [&] { frame()->LoadCell(wxString::FromUTF8(dir / c.input)); }},
+        {"Load button",
+         [&] {
+             answering([&] { click(loadBrowseButton()); }, AnswerDialog(&seen, wxString::FromUTF8(dir / c.input)));
+         }},
+        {"File > Load",
+         [&] { answering([&] { chooseMenu(ID_LOAD); }, AnswerDialog(&seen, wxString::FromUTF8(dir / c.input))); }},
+    };
+    for (const auto& [how, load] : loads) {
+        loadField()->Clear();
+        saveField()->SetValue(c.outputBefore);
+        load();
+        EXPECT_EQ(loadField()->GetValue().utf8_string(), dir / c.input) << how;
+        EXPECT_EQ(saveField()->GetValue().utf8_string(), expected()) << how;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, Suggestion,
+                         ::testing::Values(SuggestionCase{"Level1", "n45.dt1", "", "%/n45.dt2"},
+                                           SuggestionCase{"Level1UpperCase", "N45.DT1", "", "%/N45.DT2"},
+                                           SuggestionCase{"Level0", "w122_n37.dt0", "", "%/w122_n37.dt2"},
+                                           // The suggestion would be the input itself.
+                                           SuggestionCase{"Level2", "n45.dt2", "", ""},
+                                           SuggestionCase{"NotACellName", "notes.txt", "", ""},
+                                           SuggestionCase{"OutputAlreadyNamed", "n45.dt1", "mine.dt2", "mine.dt2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using FollowingSuggestion = WindowTest;
+
+TEST_F(FollowingSuggestion, TracksTheNextCellUntilTheUserNamesTheOutput) {
+    for (const auto& [load, typed, expected] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"/data/n45.dt1", nullptr, "/data/n45.dt2"},
+             {"/data/n46.dt1", nullptr, "/data/n46.dt2"},
+             {"/data/n47.dt2", nullptr, ""},
+             {"/data/n48.dt1", "/out/mine.dt2", "/out/mine.dt2"},
+         }) {
+        if (typed) saveField()->SetValue(typed);
+        frame()->LoadCell(load);
+        EXPECT_EQ(saveField()->GetValue(), expected) << load;
+    }
+}
+
+using StartCell = WindowTest;
+
+TEST_F(StartCell, NamedRelativelyIsLoadedWithItsFullPath) {
+    frame()->LoadCell("n45.dt1");
+    EXPECT_EQ(loadField()->GetValue(), wxGetCwd() + "/n45.dt1");
+    EXPECT_EQ(saveField()->GetValue(), wxGetCwd() + "/n45.dt2");
+}
+
+// What the folder conversion was opened with; the dialog is then cancelled.
+class ReadFolderChoice : public wxExpectModalBase<harlune_ui::FolderChoiceDialog, ReadFolderChoice> {
+public:
+    explicit ReadFolderChoice(harlune_ui::FolderRequest* request) : request_(request) {}
+
+protected:
+    int OnInvoked(harlune_ui::FolderChoiceDialog* dialog) const override {
+        *request_ = dialog->request();
+        return wxID_CANCEL;
+    }
+
+private:
+    harlune_ui::FolderRequest* request_;
+};
+
+class Drop : public WindowTest {
+protected:
+    // The drop sites a user can aim at: anywhere on the window, and either
+    // field, which GTK would otherwise fill with the file's address.
+    std::vector<wxFileDropTarget*> dropSites() {
+        std::vector<wxFileDropTarget*> sites;
+        for (wxWindow* window : {static_cast<wxWindow*>(frame()), static_cast<wxWindow*>(loadField()),
+                                 static_cast<wxWindow*>(saveField())}) {
+            sites.push_back(dynamic_cast<wxFileDropTarget*>(window->GetDropTarget()));
+            EXPECT_NE(sites.back(), nullptr) << window->GetName();
+        }
+        return sites;
+    }
+    TempDir dir;
+};
+
+TEST_F(Drop, OfACellFillsTheLoadFieldAndTheSuggestion) {
+    writeFile(dir / "n45.dt1", {'c'});
+    for (wxFileDropTarget* site : dropSites()) {
+        if (!site) continue;
+        loadField()->Clear();
+        saveField()->Clear();
+        wxArrayString paths;
+        paths.Add(wxString::FromUTF8(dir / "n45.dt1"));
+        answering([&] { EXPECT_TRUE(site->OnDropFiles(0, 0, paths)); });
+        EXPECT_EQ(loadField()->GetValue().utf8_string(), dir / "n45.dt1");
+        EXPECT_EQ(saveField()->GetValue().utf8_string(), dir / "n45.dt2");
+    }
+}
+
+TEST_F(Drop, OfAFolderOpensTheFolderConversionWithIt) {
+    for (wxFileDropTarget* site : dropSites()) {
+        if (!site) continue;
+        harlune_ui::FolderRequest request;
+        wxArrayString paths;
+        paths.Add(wxString::FromUTF8(dir.path()));
+        answering([&] { site->OnDropFiles(0, 0, paths); }, ReadFolderChoice(&request));
+        EXPECT_EQ(request.inputFolder.utf8_string(), dir.path());
+        EXPECT_EQ(request.outputFolder, "");
+        EXPECT_EQ(request.level, 2);
+        EXPECT_EQ(loadField()->GetValue(), "") << "the Load field is left alone";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// Where the window finds harlune-convert, which converts whole folders for
+// it: never through PATH, which could name some other program.
+#pragma once
+
+#include <wx/string.h>
+
+namespace harlune_ui {
+
+// Beside the running program (the installed layout), else where this
+// build put it.
+wxString convertProgramPath();
+
+}  // namespace harlune_ui

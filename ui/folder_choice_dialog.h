@@ -1,0 +1,40 @@
+// File > Convert folder...: the folder to read, the folder to write into
+// and the level to convert to.
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxCheckBox;
+class wxChoice;
+class wxTextCtrl;
+
+namespace harlune_ui {
+
+inline const char* const kConvertFolderTitle = "Convert folder";
+
+struct FolderRequest {
+    wxString inputFolder;
+    wxString outputFolder;
+    int level = 2;
+    // Outputs already there are left alone rather than counted as failures,
+    // so a stopped run can be finished.
+    bool skipExisting = false;
+};
+
+class FolderChoiceDialog : public wxDialog {
+public:
+    FolderChoiceDialog(wxWindow* parent, const wxString& inputFolder);
+
+    FolderRequest request() const;
+    void setRequest(const FolderRequest& request);
+
+private:
+    wxTextCtrl* addFolderRow(const wxString& label, const wxString& browseTitle);
+
+    wxTextCtrl* inputField;
+    wxTextCtrl* outputField;
+    wxChoice* levelChoice;
+    wxCheckBox* skipExistingBox;
+};
+
+}  // namespace harlune_ui

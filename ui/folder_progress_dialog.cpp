@@ -1,0 +1,157 @@
+#include "folder_progress_dialog.h"
+
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/process.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <vector>
+
+#include "convert_program.h"
+#include "path_text.h"
+
+namespace harlune_ui {
+
+namespace {
+
+// Reads what the child has written so far without waiting for more.
+std::string available(wxInputStream* stream) {
+    std::string bytes;
+    char buffer[4096];
+    while (stream && stream->CanRead()) {
+        stream->Read(buffer, sizeof buffer);
+        if (stream->LastRead() == 0) break;
+        bytes.append(buffer, stream->LastRead());
+    }
+    return bytes;
+}
+
+wxString minutesAndSeconds(long seconds) { return wxString::Format("%ld:%02ld", seconds / 60, seconds % 60); }
+
+}  // namespace
+
+FolderProgressDialog::FolderProgressDialog(wxWindow* parent, const FolderRequest& request, Finished finished)
+    : wxDialog(parent, wxID_ANY, kConvertFolderTitle, wxDefaultPosition, wxDefaultSize, wxCAPTION, kFolderProgressName),
+      finished(std::move(finished)),
+      timer(this) {
+    outcome.request = request;
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(this, wxID_ANY, "Converting " + request.inputFolder), 0, wxALL, 12);
+    gauge = new wxGauge(this, wxID_ANY, 1, wxDefaultPosition, wxSize(360, -1));
+    column->Add(gauge, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    doneText = new wxStaticText(this, wxID_ANY, "Searching for cells...");
+    failuresText = new wxStaticText(this, wxID_ANY, "Failures: 0");
+    timeLeftText = new wxStaticText(this, wxID_ANY, "Time left: estimating...");
+    for (wxStaticText* text : {doneText, failuresText, timeLeftText})
+        column->Add(text, 0, wxLEFT | wxRIGHT | wxTOP, 12);
+    cancelButton = new wxButton(this, wxID_CANCEL, "Cancel");
+    column->Add(cancelButton, 0, wxALIGN_RIGHT | wxALL, 12);
+    SetSizerAndFit(column);
+
+    cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { cancel(); });
+    // Escape and the close box mean Cancel, never an unseen stop.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { cancel(); });
+    Bind(wxEVT_TIMER, &FolderProgressDialog::OnTimer, this);
+    Bind(wxEVT_END_PROCESS, &FolderProgressDialog::OnEnd, this);
+}
+
+FolderProgressDialog::~FolderProgressDialog() {
+    // The window is closing under a running conversion: stop the child,
+    // which cleans up after itself, and let wx reap it.
+    if (process && pid != 0) {
+        wxProcess::Kill(pid, wxSIGTERM);
+        process->Detach();
+        process.release();
+    }
+}
+
+bool FolderProgressDialog::start(wxString* error) {
+    const wxString program = convertProgramPath();
+    std::vector<std::string> arguments = {
+        pathBytes(program),
+        "-o",
+        pathBytes(outcome.request.outputFolder),
+        "--level",
+        std::to_string(outcome.request.level),
+        "--progress-lines",
+    };
+    if (outcome.request.skipExisting) arguments.push_back("--skip-existing");
+    arguments.push_back(pathBytes(outcome.request.inputFolder));
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+
+    process = std::make_unique<wxProcess>(this);
+    process->Redirect();
+    startTime = std::chrono::steady_clock::now();
+    pid = wxExecute(argv.data(), wxEXEC_ASYNC, process.get());
+    if (pid == 0) {
+        process.reset();
+        *error = "Folder conversion could not be started\n" + program;
+        return false;
+    }
+    timer.Start(100);
+    return true;
+}
+
+void FolderProgressDialog::cancel() {
+    if (pid == 0 || !cancelButton->IsEnabled()) return;
+    // The child removes its temporary files and keeps the finished
+    // outputs; the end of the process, not this click, ends the dialog.
+    outcome.cancelled = true;
+    cancelButton->Disable();
+    timeLeftText->SetLabel("Stopping...");
+    wxProcess::Kill(pid, wxSIGTERM);
+}
+
+void FolderProgressDialog::OnTimer(wxTimerEvent&) {
+    drainOutput();
+    showProgress();
+}
+
+void FolderProgressDialog::drainOutput() {
+    if (!process) return;
+    pendingLine += available(process->GetInputStream());
+    std::string::size_type newline;
+    while ((newline = pendingLine.find('\n')) != std::string::npos) {
+        outcome.tally.take(pendingLine.substr(0, newline));
+        pendingLine.erase(0, newline + 1);
+    }
+    // Read as it comes, so that a chatty child never fills the pipe and stalls.
+    outcome.errorOutput += available(process->GetErrorStream());
+}
+
+void FolderProgressDialog::showProgress() {
+    const BatchTally& tally = outcome.tally;
+    if (!tally.total) return;
+    const int total = *tally.total;
+    const int done = std::min(tally.done(), total);
+    gauge->SetRange(std::max(total, 1));
+    gauge->SetValue(done);
+    doneText->SetLabel(wxString::Format("Cells done: %d of %d", done, total));
+    failuresText->SetLabel(wxString::Format("Failures: %zu", tally.failures.size()));
+    if (outcome.cancelled || done == 0) return;
+    const auto elapsed = std::chrono::steady_clock::now() - startTime;
+    const auto left = elapsed * (total - done) / done;
+    timeLeftText->SetLabel("Time left: " +
+                           minutesAndSeconds(std::chrono::duration_cast<std::chrono::seconds>(left).count()));
+}
+
+void FolderProgressDialog::OnEnd(wxProcessEvent& event) {
+    timer.Stop();
+    drainOutput();
+    if (!pendingLine.empty()) outcome.tally.take(pendingLine);
+    outcome.exitCode = event.GetExitCode();
+    pid = 0;
+    Hide();
+    // Out of the toolkit's child-exit handling before the summary runs its
+    // own modal loop; the process object goes with the dialog.
+    CallAfter([this] {
+        finished(outcome);
+        Destroy();
+    });
+}
+
+}  // namespace harlune_ui

@@ -1,0 +1,68 @@
+// A folder conversion while it runs: harlune-convert as a child process,
+// whose progress lines this dialog shows (cells done, failures, time
+// left). It leaves the window free to use; Cancel stops the child and
+// waits until it has cleaned up.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "batch_tally.h"
+#include "folder_choice_dialog.h"
+
+class wxButton;
+class wxGauge;
+class wxProcess;
+class wxProcessEvent;
+class wxStaticText;
+
+namespace harlune_ui {
+
+inline const char* const kFolderProgressName = "folder_progress";
+
+struct FolderOutcome {
+    FolderRequest request;
+    BatchTally tally;
+    bool cancelled = false;
+    int exitCode = 0;
+    std::string errorOutput;  // what the engine said on stderr
+};
+
+class FolderProgressDialog : public wxDialog {
+public:
+    using Finished = std::function<void(const FolderOutcome&)>;
+
+    FolderProgressDialog(wxWindow* parent, const FolderRequest& request, Finished finished);
+    ~FolderProgressDialog() override;
+
+    // Starts the child; false, with the reason, when it cannot be started.
+    bool start(wxString* error);
+    void cancel();
+
+private:
+    void OnTimer(wxTimerEvent& event);
+    void OnEnd(wxProcessEvent& event);
+    void drainOutput();
+    void showProgress();
+
+    FolderOutcome outcome;
+    Finished finished;
+    std::unique_ptr<wxProcess> process;
+    long pid = 0;
+    std::string pendingLine;
+    std::chrono::steady_clock::time_point startTime;
+    wxTimer timer;
+
+    wxStaticText* doneText;
+    wxStaticText* failuresText;
+    wxStaticText* timeLeftText;
+    wxGauge* gauge;
+    wxButton* cancelButton;
+};
+
+}  // namespace harlune_ui

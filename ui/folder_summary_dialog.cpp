@@ -1,0 +1,62 @@
+#include "folder_summary_dialog.h"
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "path_text.h"
+
+namespace harlune_ui {
+
+wxString folderDestination(const FolderRequest& request) {
+    wxString input = request.inputFolder;
+    while (input.length() > 1 && input.EndsWith("/")) input.RemoveLast();
+    const wxString name = input.AfterLast('/');
+    wxString output = request.outputFolder;
+    if (name.empty() || name == "." || name == "..") return output;
+    if (!output.EndsWith("/")) output += "/";
+    return output + name;
+}
+
+wxString folderHeadline(const FolderOutcome& outcome) {
+    const BatchTally& tally = outcome.tally;
+    const wxString into = folderDestination(outcome.request);
+    if (!tally.total) {
+        // The engine stopped before it found anything: its own words say why.
+        return "The folder could not be converted.\n" + shownText(outcome.errorOutput).Trim();
+    }
+    wxString text = outcome.cancelled ? wxString("Stopped. ") : wxString();
+    text += wxString::Format("Converted %d of %d cells into ", tally.converted, *tally.total) + into;
+    if (tally.skipped > 0) text += wxString::Format("; %d left as they were", tally.skipped);
+    text += wxString::Format("; %zu failed.", tally.failures.size());
+    return text;
+}
+
+wxString folderFailureList(const FolderOutcome& outcome) {
+    std::string list;
+    for (const BatchFailure& failure : outcome.tally.failures) {
+        list += failure.path + "\n    " + failure.message;
+        if (!failure.detail.empty() && failure.detail != failure.path) list += "\n    " + failure.detail;
+        list += "\n";
+    }
+    for (const std::string& note : outcome.tally.notes) list += note + "\n";
+    return shownText(list);
+}
+
+FolderSummaryDialog::FolderSummaryDialog(wxWindow* parent, const FolderOutcome& outcome)
+    : wxDialog(parent, wxID_ANY, kConvertFolderTitle, wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      headlineText(folderHeadline(outcome)),
+      listText(folderFailureList(outcome)) {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(this, wxID_ANY, headlineText), 0, wxALL, 12);
+    if (!listText.empty()) {
+        auto* list = new wxTextCtrl(this, wxID_ANY, listText, wxDefaultPosition, wxSize(560, 240),
+                                    wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
+        column->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    }
+    column->Add(CreateStdDialogButtonSizer(wxOK), 0, wxEXPAND | wxALL, 12);
+    SetSizerAndFit(column);
+}
+
+}  // namespace harlune_ui

@@ -1,0 +1,31 @@
+// The end of a folder conversion: what was done, then every failure with
+// its path and reason, in a list that scrolls however long it gets.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include "folder_progress_dialog.h"
+
+namespace harlune_ui {
+
+// Where the cells go: as with `cp -r`, the input folder keeps its own name
+// inside the output folder.
+wxString folderDestination(const FolderRequest& request);
+// "Converted 3 of 4 cells into OUT/IN; 1 failed.", or why the run ended early.
+wxString folderHeadline(const FolderOutcome& outcome);
+// One entry per failure: the path, then the message and its detail.
+wxString folderFailureList(const FolderOutcome& outcome);
+
+class FolderSummaryDialog : public wxDialog {
+public:
+    FolderSummaryDialog(wxWindow* parent, const FolderOutcome& outcome);
+
+    const wxString& headline() const { return headlineText; }
+    const wxString& failureList() const { return listText; }
+
+private:
+    wxString headlineText;
+    wxString listText;
+};
+
+}  // namespace harlune_ui
