@@ -30,11 +30,12 @@ struct Scene {
 
     // The converter run with the shim, acting as `at` and `actions` say.
     fault::ChildResult run(std::vector<std::string> arguments, const std::string& output, const std::string& at = "",
-                           const std::string& actions = "", fault::ChildConditions conditions = {}) const {
+                           const std::string& actions = "", fault::ChildConditions conditions = {},
+                           const std::string& hold = "") const {
         arguments.insert(arguments.begin(), HARLUNE_CONVERT);
         conditions.environment = {std::string("LD_PRELOAD=") + HARLUNE_WRITER_SHIM, "HARLUNE_SHIM_OUTPUT=" + output,
                                   "HARLUNE_SHIM_TRACE=" + trace.path() + "/calls", "HARLUNE_SHIM_AT=" + at,
-                                  "HARLUNE_SHIM_DO=" + actions,
+                                  "HARLUNE_SHIM_DO=" + actions, "HARLUNE_SHIM_HOLD=" + hold,
                                   // A sanitizer build wants its runtime loaded first; the shim is.
                                   fault::asanOptionsWith("verify_asan_link_order=0")};
         return fault::runChild(arguments, conditions);
@@ -202,7 +203,8 @@ TEST(CrashedWorker, OnlyItsOwnTemporaryFileIsRemoved) {
 
 // Ctrl+C reaches the batch and its worker together; the batch may see the
 // worker end before it takes the signal itself (here it always does). The
-// worker's cell was stopped, not failed.
+// worker's cell was stopped, not failed. The worker is held at its first
+// write, so that it is still at work when the signal comes, however fast.
 TEST(StoppedBatch, AWorkerEndedByTheSameStopIsNotDoneRatherThanFailed) {
     Scene scene;
     TempDir out;
@@ -210,7 +212,7 @@ TEST(StoppedBatch, AWorkerEndedByTheSameStopIsNotDoneRatherThanFailed) {
     job.ownProcessGroup = true;
 
     const auto run = scene.run({"-o", out.path(), scene.dir / "n45.dt1"}, out / "n45.dt2", "ppoll",
-                               "group-signal:" + std::to_string(SIGINT), job);
+                               "group-signal:" + std::to_string(SIGINT), job, "write");
 
     EXPECT_EQ(run.signal, SIGINT);
     EXPECT_EQ(run.output, "0 converted, 0 failed, 1 not done: stopped by Interrupt\n");

@@ -9,6 +9,9 @@
 //                        or ppoll: the batch's first wait for its workers,
 //                        which then waits, with the stop signals still held
 //                        back, until a worker has ended or spoken;
+//   HARLUNE_SHIM_HOLD    write: the first write on a temporary file, in each
+//                        process, waits for a signal, so that a writer is
+//                        still at work whenever the test's signal comes;
 //   HARLUNE_SHIM_DO      does, in order, some of (joined by '+'):
 //                        "create" another program's file at the output,
 //                        "einval" make the call fail with EINVAL,
@@ -100,6 +103,11 @@ Function real(const char* name) {
 extern "C" ssize_t write(int fd, const void* buffer, size_t length) {
     static const auto realWrite = real<ssize_t (*)(int, const void*, size_t)>("write");
     if (fd > STDERR_FILENO && !env("HARLUNE_SHIM_AT").empty() && !steer("write", pathOfDescriptor(fd))) return -1;
+    static bool held = false;
+    if (fd > STDERR_FILENO && !held && env("HARLUNE_SHIM_HOLD") == "write" && isTemporary(pathOfDescriptor(fd))) {
+        held = true;
+        ::pause();
+    }
     return realWrite(fd, buffer, length);
 }
 
