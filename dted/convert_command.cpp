@@ -70,8 +70,9 @@ DamageDecision decideOnDamage(const CellFile& input, const DamageQuestion& mayCo
 std::string writtenDetail(const std::string& outputPath, int damagedCount) {
     if (damagedCount == 0) return outputPath;
     return outputPath + " (" + std::to_string(damagedCount) +
-           (damagedCount == 1 ? " damaged input record" : " damaged input records") +
-           "; the records made from them carry checksums that do not verify)";
+           (damagedCount == 1 ? " damaged input record; the records made from it carry"
+                              : " damaged input records; the records made from them carry") +
+           " checksums that do not verify)";
 }
 
 }  // namespace
