@@ -54,7 +54,7 @@ std::vector<SummaryLine> summaryLines(const dted::CellSummary& s) {
         {"latitude zone", s.zone ? std::to_string(s.zone) + " (" + dted::zoneRange(s.zone) + " degrees)" : "unknown"},
         {"producer", s.producer},
         {"edition", s.edition + ", merge version " + s.mergeVersion},
-        {"specification", s.productSpecification + ", dated " + s.productSpecificationDate},
+        {"standard", s.productSpecification + ", dated " + s.productSpecificationDate},
         {"dates", "maintenance " + s.maintenanceDate + ", merge " + s.mergeDate + ", compilation " + s.compilationDate},
         {"datums", "horizontal " + s.horizontalDatum + ", vertical " + s.verticalDatum},
         {"security", s.dsiSecurityCode + " (UHL: " + s.uhlSecurityCode + ")"},

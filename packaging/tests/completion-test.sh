@@ -44,12 +44,12 @@ for case in "${cases[@]}"; do
     IFS=, read -r -a expected <<< "${case#*|},"
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     command=${COMP_WORDS[0]}
-    spec=$(complete -p "$command" 2>/dev/null) || {
+    registration=$(complete -p "$command" 2>/dev/null) || {
         echo "FAIL: no completion registered for $command"
         failures=$((failures + 1))
         continue
     }
-    function=$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<< "$spec")
+    function=$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<< "$registration")
     COMPREPLY=()
     "$function" "$command" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     actual=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd,)
