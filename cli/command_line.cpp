@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include <cstdlib>
+#include "number_argument.h"
 
 namespace {
 
@@ -65,14 +65,6 @@ const char* const kUsage =
     "  harlune-convert -o level2 -j 4 --force N46.DT1  N46.DT1 -> level2/N46.DT2\n";
 
 constexpr long kMostJobs = 1024;
-
-bool readNumber(const std::string& text, long least, long most, int& number) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < least || value > most) return false;
-    number = static_cast<int>(value);
-    return true;
-}
 
 // The value of an option given as "-j 4" or "-j4" (`name` "-j"), or as
 // "--level 1" or "--level=1" (`name` "--level"); false when there is none.

@@ -1,6 +1,6 @@
 #include "info_command_line.h"
 
-#include <cstdlib>
+#include "number_argument.h"
 
 namespace {
 
@@ -33,14 +33,6 @@ const char* const kUsage =
 
 constexpr long kSmallestSize = 16;
 constexpr long kLargestSize = 16384;
-
-bool readSize(const std::string& text, int& size) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < kSmallestSize || value > kLargestSize) return false;
-    size = static_cast<int>(value);
-    return true;
-}
 
 std::string checkForm(const InfoCommand& command, bool sizeSeen) {
     if (command.inputs.empty()) return "expected at least one CELL or FOLDER";
@@ -77,7 +69,7 @@ InfoCommand parseInfoCommandLine(int argc, const char* const* argv) {
                 target = argv[++i];
         } else if (arg == "--size") {
             sizeSeen = true;
-            if (!hasValue || !readSize(argv[++i], command.size)) {
+            if (!hasValue || !readNumber(argv[++i], kSmallestSize, kLargestSize, command.size)) {
                 command.usageError = "--size needs a number of pixels from " + std::to_string(kSmallestSize) + " to " +
                                      std::to_string(kLargestSize);
             }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "dted_levels.h"
+
 // Every header field as (name, offset in the file, width). The fields of each
 // record are contiguous and in file order; the list expands into the header
 // store's arrays and into the table the reader and writer walk.
@@ -113,21 +115,20 @@ constexpr unsigned char kRecSent = 0xAA;
 
 constexpr std::size_t recordLength(std::size_t points) { return kRecordOverhead + 2 * points; }
 
-constexpr int kLevel1Points = 1201;
-constexpr int kLevel1MaxLines = 1201;
-constexpr int kLevel2Points = 3601;
-constexpr int kLevel2MaxLines = 3601;
+// The counts of each level are in dted_levels.h; these name the two the
+// record classes of Levels 1 and 2 are built for.
+constexpr int kLevel1Points = kPointsPerLine[1];
+constexpr int kLevel1MaxLines = kPointsPerLine[1];
+constexpr int kLevel2Points = kPointsPerLine[2];
+constexpr int kLevel2MaxLines = kPointsPerLine[2];
 constexpr std::size_t kLevel1RecordLength = recordLength(kLevel1Points);  // 2414
 constexpr std::size_t kLevel2RecordLength = recordLength(kLevel2Points);  // 7214
 
 // The largest count the header may carry, and so the largest data area.
-constexpr int kMaxCount = 3601;
+constexpr int kMaxCount = kPointsPerLine[kLevelCount - 1];
 constexpr std::size_t kMaxDataAreaLength = kMaxCount * recordLength(kMaxCount);  // 25977614
 
 constexpr short kVoidElevation = -32767;
-
-// Level 2 lies on Level 1: three Level 2 intervals to one Level 1 interval.
-constexpr int kLevel1ToLevel2Factor = 3;
 
 // Width of the four-digit count and interval fields.
 constexpr std::size_t kDigitFieldWidth = 4;
