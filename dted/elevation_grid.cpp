@@ -14,8 +14,8 @@ ElevationGrid gridFromStore() {
     const std::size_t length = recordLength(grid.points);
     short* out = grid.posts.data();
     for (int line = 0; line < grid.lines; ++line) {
-        const unsigned char* word = cDATASET + line * length + kElevationOffset;
-        for (int point = 0; point < grid.points; ++point, word += 2) *out++ = decodeElevation(word[0], word[1]);
+        decodeElevations(cDATASET + line * length + kElevationOffset, grid.points, out);
+        out += grid.points;
     }
     return grid;
 }

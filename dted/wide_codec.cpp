@@ -1,0 +1,84 @@
+#include "wide_codec.h"
+
+#include "byte_order.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define DTED_AVX2_CODEC 1
+#endif
+
+namespace dted {
+
+#ifdef DTED_AVX2_CODEC
+namespace {
+
+constexpr std::size_t kWordsPerVector = 16;
+constexpr std::size_t kBytesPerVector = 32;
+
+// The four 64-bit lanes of a psadbw total added together.
+__attribute__((target("avx2"))) std::uint32_t laneTotal(__m256i lanes) {
+    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si64(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half))));
+}
+
+// Sixteen posts at a time: the sign bit over the magnitude clamped to 15
+// bits, bytes swapped into big-endian order; psadbw against zero sums the
+// bytes written.
+__attribute__((target("avx2"))) std::uint32_t encodeAvx2(const short* values, std::size_t n, unsigned char* out) {
+    const __m256i signBit = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i largest = _mm256_set1_epi16(0x7FFF);
+    const __m256i bigEndian = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5,
+                                               4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i sums = zero;
+    std::size_t i = 0;
+    for (; i + kWordsPerVector <= n; i += kWordsPerVector) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + i));
+        const __m256i sign = _mm256_and_si256(_mm256_srai_epi16(v, 15), signBit);
+        const __m256i magnitude = _mm256_min_epu16(_mm256_abs_epi16(v), largest);
+        const __m256i bytes = _mm256_shuffle_epi8(_mm256_or_si256(sign, magnitude), bigEndian);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), bytes);
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(bytes, zero));
+    }
+    return laneTotal(sums) + encodeElevations(values + i, n - i, out + 2 * i);
+}
+
+__attribute__((target("avx2"))) std::uint32_t sumAvx2(const unsigned char* bytes, std::size_t length) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i sums = zero;
+    std::size_t i = 0;
+    for (; i + kBytesPerVector <= length; i += kBytesPerVector) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(v, zero));
+    }
+    return laneTotal(sums) + sumOfBytes(bytes + i, length - i);
+}
+
+}  // namespace
+
+bool wideCodecAvailable() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+std::uint32_t encodeElevationsWide(const short* values, std::size_t n, unsigned char* out) {
+    return wideCodecAvailable() ? encodeAvx2(values, n, out) : encodeElevations(values, n, out);
+}
+
+std::uint32_t sumOfBytesWide(const unsigned char* bytes, std::size_t length) {
+    return wideCodecAvailable() ? sumAvx2(bytes, length) : sumOfBytes(bytes, length);
+}
+
+#else
+
+bool wideCodecAvailable() { return false; }
+
+std::uint32_t encodeElevationsWide(const short* values, std::size_t n, unsigned char* out) {
+    return encodeElevations(values, n, out);
+}
+
+std::uint32_t sumOfBytesWide(const unsigned char* bytes, std::size_t length) { return sumOfBytes(bytes, length); }
+
+#endif
+
+}  // namespace dted
