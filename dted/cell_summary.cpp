@@ -10,6 +10,8 @@
 #include "dtedFunctions.h"
 #include "dted_levels.h"
 #include "record_source.h"
+#include "vector_clones.h"
+#include "wide_codec.h"
 
 namespace dted {
 
@@ -47,9 +49,10 @@ bool originSwapped(const std::string& lonText) {
 
 }  // namespace
 
-// Per line in ints, without branches, so that the loop vectorises: 3601
-// heights of at most 32767 cannot overflow them.
-void HeightTally::addLine(const short* post, int points) {
+// Per line in ints, without branches, so that the loop vectorises (it needs
+// SSE4's minimum and maximum of ints, hence the AVX2 clone): 3601 heights of
+// at most 32767 cannot overflow them.
+DTED_VECTOR_CLONES void HeightTally::addLine(const short* post, int points) {
     int lineSum = 0;
     int voids = 0;
     int lineLow = kHighest;
@@ -178,7 +181,7 @@ Result summarizeFile(const std::string& path, CellSummary& summary) {
         const unsigned char* record = records.record(d);
         if (!record) return records.result();
         if (damage.check(record, records.recordLength(), d)) continue;
-        decodeElevations(record + kElevationOffset, file.points(), posts);
+        decodeElevationsWide(record + kElevationOffset, file.points(), posts);
         heights.addLine(posts, file.points());
     }
     summary.damage = damage.report();

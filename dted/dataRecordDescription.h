@@ -46,7 +46,7 @@ public:
         nBlockCount = static_cast<std::int32_t>(readBigEndian24(cBlockCount));
         hLonCount = static_cast<short>(readBigEndian16(cLonCount));
         hLatCount = static_cast<short>(readBigEndian16(cLatCount));
-        for (int i = 0; i < Points; ++i) hElevation[i] = decodeElevation(cElevation[2 * i], cElevation[2 * i + 1]);
+        decodeElevationsWide(cElevation, Points, hElevation);
         nCheckSum = static_cast<std::int32_t>(readBigEndian32(cCheckSum));
     }
 

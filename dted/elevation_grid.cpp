@@ -3,6 +3,7 @@
 #include "byte_order.h"
 #include "digit_field.h"
 #include "dtedFunctions.h"
+#include "wide_codec.h"
 
 namespace dted {
 
@@ -14,7 +15,7 @@ ElevationGrid gridFromStore() {
     const std::size_t length = recordLength(grid.points);
     short* out = grid.posts.data();
     for (int line = 0; line < grid.lines; ++line) {
-        decodeElevations(cDATASET + line * length + kElevationOffset, grid.points, out);
+        decodeElevationsWide(cDATASET + line * length + kElevationOffset, grid.points, out);
         out += grid.points;
     }
     return grid;

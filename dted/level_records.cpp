@@ -24,18 +24,12 @@ struct LevelPair {
     using Source = dted::DataRecordDescription<kSourcePoints, RecordDirection::CopyIn>;
 };
 
-// Decoding is cloned with the rest, so that it vectorises as widely.
-template <class Source>
-DTED_VECTOR_CLONES void decodeRecord(Source& source, unsigned char* bytes) {
-    source.set_dataRecord(0, bytes);
-    source.decode_data();
-}
-
 template <class Source>
 bool readRecord(Source& source, dted::RecordSource& in, int d) {
     unsigned char* bytes = in.record(d);
     if (!bytes) return false;
-    decodeRecord(source, bytes);
+    source.set_dataRecord(0, bytes);
+    source.decode_data();
     return true;
 }
 

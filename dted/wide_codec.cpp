@@ -43,6 +43,27 @@ __attribute__((target("avx2"))) std::uint32_t encodeAvx2(const short* values, st
     return laneTotal(sums) + encodeElevations(values + i, n - i, out + 2 * i);
 }
 
+// Sixteen words at a time: bytes swapped into place, the magnitude given
+// the word's sign, and the two's complement word kept where that reading
+// would lie below the lowest land and is not the void.
+__attribute__((target("avx2"))) void decodeAvx2(const unsigned char* bytes, int n, short* out) {
+    const __m256i bigEndian = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5,
+                                               4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const __m256i magnitudeBits = _mm256_set1_epi16(0x7FFF);
+    const __m256i threshold = _mm256_set1_epi16(kTwosComplementThreshold);
+    const __m256i voidPost = _mm256_set1_epi16(kVoidElevation);
+    int i = 0;
+    for (; i + static_cast<int>(kWordsPerVector) <= n; i += static_cast<int>(kWordsPerVector)) {
+        const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 2 * i));
+        const __m256i word = _mm256_shuffle_epi8(raw, bigEndian);
+        const __m256i signMagnitude = _mm256_sign_epi16(_mm256_and_si256(word, magnitudeBits), word);
+        const __m256i misread = _mm256_andnot_si256(_mm256_cmpeq_epi16(signMagnitude, voidPost),
+                                                    _mm256_cmpgt_epi16(threshold, signMagnitude));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(signMagnitude, word, misread));
+    }
+    decodeElevations(bytes + 2 * i, n - i, out + i);
+}
+
 __attribute__((target("avx2"))) std::uint32_t sumAvx2(const unsigned char* bytes, std::size_t length) {
     const __m256i zero = _mm256_setzero_si256();
     __m256i sums = zero;
@@ -61,6 +82,10 @@ bool wideCodecAvailable() {
     return available;
 }
 
+void decodeElevationsWide(const unsigned char* bytes, int n, short* out) {
+    return wideCodecAvailable() ? decodeAvx2(bytes, n, out) : decodeElevations(bytes, n, out);
+}
+
 std::uint32_t encodeElevationsWide(const short* values, std::size_t n, unsigned char* out) {
     return wideCodecAvailable() ? encodeAvx2(values, n, out) : encodeElevations(values, n, out);
 }
@@ -72,6 +97,8 @@ std::uint32_t sumOfBytesWide(const unsigned char* bytes, std::size_t length) {
 #else
 
 bool wideCodecAvailable() { return false; }
+
+void decodeElevationsWide(const unsigned char* bytes, int n, short* out) { decodeElevations(bytes, n, out); }
 
 std::uint32_t encodeElevationsWide(const short* values, std::size_t n, unsigned char* out) {
     return encodeElevations(values, n, out);

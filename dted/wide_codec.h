@@ -1,5 +1,5 @@
-// The record codec's two hottest loops, encoding posts with their checksum
-// and summing a record's bytes, written for AVX2 and chosen at run time
+// The record codec's hottest loops, decoding posts, encoding them with their
+// checksum and summing a record's bytes, written for AVX2 and chosen at run time
 // where the processor has it. The compiler's own vectorising of the plain
 // forms in byte_order.h takes about four times the instructions; each wide
 // form gives exactly the plain form's bytes and sums.
@@ -10,7 +10,9 @@
 
 namespace dted {
 
-// encodeElevations and sumOfBytes, through the widest form the processor runs.
+// decodeElevations, encodeElevations and sumOfBytes, through the widest
+// form the processor runs.
+void decodeElevationsWide(const unsigned char* bytes, int n, short* out);
 std::uint32_t encodeElevationsWide(const short* values, std::size_t n, unsigned char* out);
 std::uint32_t sumOfBytesWide(const unsigned char* bytes, std::size_t length);
 

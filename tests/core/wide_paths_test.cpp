@@ -1,7 +1,8 @@
 // The AVX2 forms of the record codec and the interpolation against the plain
-// forms, which the rule and model tests pin down: same bytes, same sums,
-// same posts, for the values where a lane could go wrong (signs, the void,
-// the largest steps) and for lengths that end part way through a vector.
+// forms, which the rule and model tests pin down: every word decoded alike,
+// and the same bytes, sums and posts for the values where a lane could go
+// wrong (signs, the void, the largest steps), for lengths that end part way
+// through a vector.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -31,6 +32,21 @@ TEST(WidePaths, EncodingAndChecksumsMatchThePlainFormsForEveryValue) {
         EXPECT_EQ(dted::encodeElevationsWide(values.data(), n, wide.data()), plainSum) << n;
         EXPECT_EQ(wide, plain) << n;
         EXPECT_EQ(dted::sumOfBytesWide(plain.data(), 2 * n - 1), dted::sumOfBytes(plain.data(), 2 * n - 1)) << n;
+    }
+}
+
+TEST(WidePaths, DecodingMatchesThePlainFormForEveryWord) {
+    skipWithoutAvx2();
+    std::vector<unsigned char> words;
+    for (unsigned w = 0; w <= 0xFFFF; ++w) {
+        words.push_back(static_cast<unsigned char>(w >> 8));
+        words.push_back(static_cast<unsigned char>(w));
+    }
+    for (const int n : {0x10000, 0x10000 - 5, 15}) {
+        std::vector<short> plain(static_cast<std::size_t>(n)), wide(static_cast<std::size_t>(n));
+        dted::decodeElevations(words.data(), n, plain.data());
+        dted::decodeElevationsWide(words.data(), n, wide.data());
+        EXPECT_EQ(wide, plain) << n;
     }
 }
 
