@@ -53,24 +53,33 @@ bool originSwapped(const std::string& lonText) {
 // SSE4's minimum and maximum of ints, hence the AVX2 clone): 3601 heights of
 // at most 32767 cannot overflow them.
 DTED_VECTOR_CLONES void HeightTally::addLine(const short* post, int points) {
-    int lineSum = 0;
-    int voids = 0;
-    int lineLow = kHighest;
-    int lineHigh = kLowest;
+    LineHeights line;
     for (int point = 0; point < points; ++point) {
         const int h = post[point];
         const int isVoid = h == kVoidElevation;
         const int keep = isVoid - 1;  // every bit set for a height, none for a void
-        voids += isVoid;
-        lineSum += h & keep;
-        lineLow = std::min(lineLow, (h & keep) | (kHighest & ~keep));
-        lineHigh = std::max(lineHigh, (h & keep) | (kLowest & ~keep));
+        line.voids += isVoid;
+        line.sum += h & keep;
+        line.low = std::min(line.low, (h & keep) | (kHighest & ~keep));
+        line.high = std::max(line.high, (h & keep) | (kLowest & ~keep));
     }
-    sum_ += lineSum;
-    low_ = std::min(low_, lineLow);
-    high_ = std::max(high_, lineHigh);
+    add(line, points);
+}
+
+void HeightTally::addWords(const unsigned char* words, int points) {
+    LineHeights line;
+    if (lineHeightsWide(words, points, line)) return add(line, points);
+    static short posts[kMaxCount];
+    decodeElevations(words, points, posts);
+    addLine(posts, points);
+}
+
+void HeightTally::add(const LineHeights& line, int points) {
+    sum_ += line.sum;
+    low_ = std::min(low_, line.low);
+    high_ = std::max(high_, line.high);
     posts_ += points;
-    voidPosts_ += voids;
+    voidPosts_ += line.voids;
 }
 
 ElevationStatistics HeightTally::statistics() const {
@@ -176,13 +185,10 @@ Result summarizeFile(const std::string& path, CellSummary& summary) {
     RecordSource records(file, 1);
     DamageTally damage(file.lines());
     HeightTally heights;
-    static short posts[kMaxCount];
     for (int d = 0; d < file.lines(); ++d) {
         const unsigned char* record = records.record(d);
         if (!record) return records.result();
-        if (damage.check(record, records.recordLength(), d)) continue;
-        decodeElevationsWide(record + kElevationOffset, file.points(), posts);
-        heights.addLine(posts, file.points());
+        if (!damage.check(record, records.recordLength(), d)) heights.addWords(record + kElevationOffset, file.points());
     }
     summary.damage = damage.report();
     summary.heights = heights.statistics();

@@ -11,6 +11,7 @@
 #include "elevation_grid.h"
 #include "record_check.h"
 #include "result.h"
+#include "wide_codec.h"
 
 namespace dted {
 
@@ -29,9 +30,13 @@ struct ElevationStatistics {
 class HeightTally {
 public:
     void addLine(const short* posts, int points);
+    // A line's posts still encoded, as words of a record.
+    void addWords(const unsigned char* words, int points);
     ElevationStatistics statistics() const;
 
 private:
+    void add(const LineHeights& line, int points);
+
     long long posts_ = 0;
     long long voidPosts_ = 0;
     long long sum_ = 0;

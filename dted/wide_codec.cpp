@@ -1,5 +1,7 @@
 #include "wide_codec.h"
 
+#include <algorithm>
+
 #include "byte_order.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -64,6 +66,71 @@ __attribute__((target("avx2"))) void decodeAvx2(const unsigned char* bytes, int 
     decodeElevations(bytes + 2 * i, n - i, out + i);
 }
 
+__attribute__((target("avx2"))) int horizontal(__m256i lanes, __m128i (*combine)(__m128i, __m128i)) {
+    __m128i v = combine(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+    v = combine(v, _mm_srli_si128(v, 8));
+    v = combine(v, _mm_srli_si128(v, 4));
+    v = combine(v, _mm_srli_si128(v, 2));
+    return static_cast<short>(_mm_extract_epi16(v, 0));
+}
+
+__attribute__((target("avx2"))) __m128i minimum16(__m128i a, __m128i b) { return _mm_min_epi16(a, b); }
+__attribute__((target("avx2"))) __m128i maximum16(__m128i a, __m128i b) { return _mm_max_epi16(a, b); }
+
+// decodeAvx2's words, then per lane: voids counted, heights summed in
+// pairs into 32-bit lanes, and the minimum and maximum with each void
+// standing in as a height that changes neither.
+__attribute__((target("avx2"))) void heightsAvx2(const unsigned char* bytes, int n, LineHeights& heights) {
+    const __m256i bigEndian = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5,
+                                               4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const __m256i magnitudeBits = _mm256_set1_epi16(0x7FFF);
+    const __m256i threshold = _mm256_set1_epi16(kTwosComplementThreshold);
+    const __m256i voidPost = _mm256_set1_epi16(kVoidElevation);
+    const __m256i highest = _mm256_set1_epi16(32767);
+    const __m256i lowest = _mm256_set1_epi16(-32768);
+    const __m256i ones = _mm256_set1_epi16(1);
+    __m256i sums = _mm256_setzero_si256();
+    __m256i voids = _mm256_setzero_si256();
+    __m256i low = highest;
+    __m256i high = lowest;
+    int i = 0;
+    for (; i + static_cast<int>(kWordsPerVector) <= n; i += static_cast<int>(kWordsPerVector)) {
+        const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 2 * i));
+        const __m256i word = _mm256_shuffle_epi8(raw, bigEndian);
+        const __m256i signMagnitude = _mm256_sign_epi16(_mm256_and_si256(word, magnitudeBits), word);
+        const __m256i misread = _mm256_andnot_si256(_mm256_cmpeq_epi16(signMagnitude, voidPost),
+                                                    _mm256_cmpgt_epi16(threshold, signMagnitude));
+        const __m256i h = _mm256_blendv_epi8(signMagnitude, word, misread);
+        const __m256i isVoid = _mm256_cmpeq_epi16(h, voidPost);
+        const __m256i kept = _mm256_andnot_si256(isVoid, h);
+        voids = _mm256_sub_epi16(voids, isVoid);
+        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(kept, ones));
+        low = _mm256_min_epi16(low, _mm256_blendv_epi8(h, highest, isVoid));
+        high = _mm256_max_epi16(high, _mm256_blendv_epi8(h, lowest, isVoid));
+    }
+    int sumLanes[8];
+    int voidLanes[8];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sumLanes), sums);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(voidLanes), _mm256_madd_epi16(voids, ones));
+    for (int k = 0; k < 8; ++k) {
+        heights.sum += sumLanes[k];
+        heights.voids += voidLanes[k];
+    }
+    heights.low = std::min(heights.low, horizontal(low, minimum16));
+    heights.high = std::max(heights.high, horizontal(high, maximum16));
+    short rest[kWordsPerVector];
+    decodeElevations(bytes + 2 * i, n - i, rest);
+    for (int k = 0; k < n - i; ++k) {
+        if (rest[k] == kVoidElevation) {
+            ++heights.voids;
+            continue;
+        }
+        heights.sum += rest[k];
+        heights.low = std::min(heights.low, static_cast<int>(rest[k]));
+        heights.high = std::max(heights.high, static_cast<int>(rest[k]));
+    }
+}
+
 __attribute__((target("avx2"))) std::uint32_t sumAvx2(const unsigned char* bytes, std::size_t length) {
     const __m256i zero = _mm256_setzero_si256();
     __m256i sums = zero;
@@ -86,6 +153,12 @@ void decodeElevationsWide(const unsigned char* bytes, int n, short* out) {
     return wideCodecAvailable() ? decodeAvx2(bytes, n, out) : decodeElevations(bytes, n, out);
 }
 
+bool lineHeightsWide(const unsigned char* bytes, int n, LineHeights& heights) {
+    if (!wideCodecAvailable()) return false;
+    heightsAvx2(bytes, n, heights);
+    return true;
+}
+
 std::uint32_t encodeElevationsWide(const short* values, std::size_t n, unsigned char* out) {
     return wideCodecAvailable() ? encodeAvx2(values, n, out) : encodeElevations(values, n, out);
 }
@@ -99,6 +172,8 @@ std::uint32_t sumOfBytesWide(const unsigned char* bytes, std::size_t length) {
 bool wideCodecAvailable() { return false; }
 
 void decodeElevationsWide(const unsigned char* bytes, int n, short* out) { decodeElevations(bytes, n, out); }
+
+bool lineHeightsWide(const unsigned char*, int, LineHeights&) { return false; }
 
 std::uint32_t encodeElevationsWide(const short* values, std::size_t n, unsigned char* out) {
     return encodeElevations(values, n, out);

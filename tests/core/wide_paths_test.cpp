@@ -5,9 +5,11 @@
 // through a vector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "byte_order.h"
+#include "cell_summary.h"
 #include "interpolation.h"
 #include "wide_codec.h"
 #include "wide_interpolation.h"
@@ -48,6 +50,30 @@ TEST(WidePaths, DecodingMatchesThePlainFormForEveryWord) {
         dted::decodeElevationsWide(words.data(), n, wide.data());
         EXPECT_EQ(wide, plain) << n;
     }
+}
+
+// Every word, in lines of a Level 2 record's length and one short line.
+TEST(WidePaths, HeightsAddUpFromTheWordsAsFromTheDecodedPosts) {
+    skipWithoutAvx2();
+    std::vector<unsigned char> words;
+    for (unsigned w = 0; w <= 0xFFFF; ++w) {
+        words.push_back(static_cast<unsigned char>(w >> 8));
+        words.push_back(static_cast<unsigned char>(w));
+    }
+    dted::HeightTally fromWords, fromPosts;
+    std::vector<short> posts(3601);
+    for (std::size_t start = 0; start < words.size(); start += 2 * 3601) {
+        const int n = static_cast<int>(std::min<std::size_t>(3601, (words.size() - start) / 2));
+        fromWords.addWords(words.data() + start, n);
+        dted::decodeElevations(words.data() + start, n, posts.data());
+        fromPosts.addLine(posts.data(), n);
+    }
+    const dted::ElevationStatistics wide = fromWords.statistics(), plain = fromPosts.statistics();
+    EXPECT_EQ(wide.posts, plain.posts);
+    EXPECT_EQ(wide.voidPosts, plain.voidPosts);
+    EXPECT_EQ(wide.minimum, plain.minimum);
+    EXPECT_EQ(wide.maximum, plain.maximum);
+    EXPECT_EQ(wide.mean, plain.mean);
 }
 
 // Every ordered pair of edge values, side by side, so each meets each
