@@ -17,6 +17,13 @@ namespace {
 constexpr std::size_t kWordsPerVector = 16;
 constexpr std::size_t kBytesPerVector = 32;
 
+// The shuffle that swaps the bytes of every 16-bit lane: big-endian words
+// to the processor's order and back.
+__attribute__((target("avx2"))) inline __m256i swappedBytes() {
+    return _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11,
+                            10, 13, 12, 15, 14);
+}
+
 // The four 64-bit lanes of a psadbw total added together.
 __attribute__((target("avx2"))) std::uint32_t laneTotal(__m256i lanes) {
     const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
@@ -29,8 +36,7 @@ __attribute__((target("avx2"))) std::uint32_t laneTotal(__m256i lanes) {
 __attribute__((target("avx2"))) std::uint32_t encodeAvx2(const short* values, std::size_t n, unsigned char* out) {
     const __m256i signBit = _mm256_set1_epi16(static_cast<short>(0x8000));
     const __m256i largest = _mm256_set1_epi16(0x7FFF);
-    const __m256i bigEndian = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5,
-                                               4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const __m256i bigEndian = swappedBytes();
     const __m256i zero = _mm256_setzero_si256();
     __m256i sums = zero;
     std::size_t i = 0;
@@ -45,23 +51,25 @@ __attribute__((target("avx2"))) std::uint32_t encodeAvx2(const short* values, st
     return laneTotal(sums) + encodeElevations(values + i, n - i, out + 2 * i);
 }
 
-// Sixteen words at a time: bytes swapped into place, the magnitude given
-// the word's sign, and the two's complement word kept where that reading
-// would lie below the lowest land and is not the void.
-__attribute__((target("avx2"))) void decodeAvx2(const unsigned char* bytes, int n, short* out) {
-    const __m256i bigEndian = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5,
-                                               4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+// Sixteen words decoded: bytes swapped into place, the magnitude given the
+// word's sign, and the two's complement word kept where that reading would
+// lie below the lowest land and is not the void.
+__attribute__((target("avx2"))) inline __m256i decodeVector(const unsigned char* bytes) {
+    const __m256i bigEndian = swappedBytes();
     const __m256i magnitudeBits = _mm256_set1_epi16(0x7FFF);
     const __m256i threshold = _mm256_set1_epi16(kTwosComplementThreshold);
     const __m256i voidPost = _mm256_set1_epi16(kVoidElevation);
+    const __m256i word = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)), bigEndian);
+    const __m256i signMagnitude = _mm256_sign_epi16(_mm256_and_si256(word, magnitudeBits), word);
+    const __m256i misread = _mm256_andnot_si256(_mm256_cmpeq_epi16(signMagnitude, voidPost),
+                                                _mm256_cmpgt_epi16(threshold, signMagnitude));
+    return _mm256_blendv_epi8(signMagnitude, word, misread);
+}
+
+__attribute__((target("avx2"))) void decodeAvx2(const unsigned char* bytes, int n, short* out) {
     int i = 0;
     for (; i + static_cast<int>(kWordsPerVector) <= n; i += static_cast<int>(kWordsPerVector)) {
-        const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 2 * i));
-        const __m256i word = _mm256_shuffle_epi8(raw, bigEndian);
-        const __m256i signMagnitude = _mm256_sign_epi16(_mm256_and_si256(word, magnitudeBits), word);
-        const __m256i misread = _mm256_andnot_si256(_mm256_cmpeq_epi16(signMagnitude, voidPost),
-                                                    _mm256_cmpgt_epi16(threshold, signMagnitude));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(signMagnitude, word, misread));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), decodeVector(bytes + 2 * i));
     }
     decodeElevations(bytes + 2 * i, n - i, out + i);
 }
@@ -77,14 +85,10 @@ __attribute__((target("avx2"))) int horizontal(__m256i lanes, __m128i (*combine)
 __attribute__((target("avx2"))) __m128i minimum16(__m128i a, __m128i b) { return _mm_min_epi16(a, b); }
 __attribute__((target("avx2"))) __m128i maximum16(__m128i a, __m128i b) { return _mm_max_epi16(a, b); }
 
-// decodeAvx2's words, then per lane: voids counted, heights summed in
+// Decoded words, then per lane: voids counted, heights summed in
 // pairs into 32-bit lanes, and the minimum and maximum with each void
 // standing in as a height that changes neither.
 __attribute__((target("avx2"))) void heightsAvx2(const unsigned char* bytes, int n, LineHeights& heights) {
-    const __m256i bigEndian = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5,
-                                               4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-    const __m256i magnitudeBits = _mm256_set1_epi16(0x7FFF);
-    const __m256i threshold = _mm256_set1_epi16(kTwosComplementThreshold);
     const __m256i voidPost = _mm256_set1_epi16(kVoidElevation);
     const __m256i highest = _mm256_set1_epi16(32767);
     const __m256i lowest = _mm256_set1_epi16(-32768);
@@ -95,12 +99,7 @@ __attribute__((target("avx2"))) void heightsAvx2(const unsigned char* bytes, int
     __m256i high = lowest;
     int i = 0;
     for (; i + static_cast<int>(kWordsPerVector) <= n; i += static_cast<int>(kWordsPerVector)) {
-        const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 2 * i));
-        const __m256i word = _mm256_shuffle_epi8(raw, bigEndian);
-        const __m256i signMagnitude = _mm256_sign_epi16(_mm256_and_si256(word, magnitudeBits), word);
-        const __m256i misread = _mm256_andnot_si256(_mm256_cmpeq_epi16(signMagnitude, voidPost),
-                                                    _mm256_cmpgt_epi16(threshold, signMagnitude));
-        const __m256i h = _mm256_blendv_epi8(signMagnitude, word, misread);
+        const __m256i h = decodeVector(bytes + 2 * i);
         const __m256i isVoid = _mm256_cmpeq_epi16(h, voidPost);
         const __m256i kept = _mm256_andnot_si256(isVoid, h);
         voids = _mm256_sub_epi16(voids, isVoid);

@@ -24,6 +24,15 @@ void skipWithoutAvx2() {
     if (!dted::wideCodecAvailable()) GTEST_SKIP() << "no AVX2 here: the plain forms are the only ones";
 }
 
+std::vector<unsigned char> everyWord() {
+    std::vector<unsigned char> words;
+    for (unsigned w = 0; w <= 0xFFFF; ++w) {
+        words.push_back(static_cast<unsigned char>(w >> 8));
+        words.push_back(static_cast<unsigned char>(w));
+    }
+    return words;
+}
+
 TEST(WidePaths, EncodingAndChecksumsMatchThePlainFormsForEveryValue) {
     skipWithoutAvx2();
     std::vector<short> values;
@@ -39,11 +48,7 @@ TEST(WidePaths, EncodingAndChecksumsMatchThePlainFormsForEveryValue) {
 
 TEST(WidePaths, DecodingMatchesThePlainFormForEveryWord) {
     skipWithoutAvx2();
-    std::vector<unsigned char> words;
-    for (unsigned w = 0; w <= 0xFFFF; ++w) {
-        words.push_back(static_cast<unsigned char>(w >> 8));
-        words.push_back(static_cast<unsigned char>(w));
-    }
+    const std::vector<unsigned char> words = everyWord();
     for (const int n : {0x10000, 0x10000 - 5, 15}) {
         std::vector<short> plain(static_cast<std::size_t>(n)), wide(static_cast<std::size_t>(n));
         dted::decodeElevations(words.data(), n, plain.data());
@@ -55,11 +60,7 @@ TEST(WidePaths, DecodingMatchesThePlainFormForEveryWord) {
 // Every word, in lines of a Level 2 record's length and one short line.
 TEST(WidePaths, HeightsAddUpFromTheWordsAsFromTheDecodedPosts) {
     skipWithoutAvx2();
-    std::vector<unsigned char> words;
-    for (unsigned w = 0; w <= 0xFFFF; ++w) {
-        words.push_back(static_cast<unsigned char>(w >> 8));
-        words.push_back(static_cast<unsigned char>(w));
-    }
+    const std::vector<unsigned char> words = everyWord();
     dted::HeightTally fromWords, fromPosts;
     std::vector<short> posts(3601);
     for (std::size_t start = 0; start < words.size(); start += 2 * 3601) {
