@@ -1,12 +1,9 @@
 // The data area of each level pair, built one output record at a time: each
-// record is interpolated (or thinned), encoded and check-summed while it sits
-// in the cache, then copied into the stream's buffer.
-#include <utility>
-
+// record is interpolated (or thinned), then encoded and check-summed in one
+// pass straight into the stream's buffer while its posts sit in the cache.
 #include "dataRecordDescription.h"
 #include "dtedFunctions.h"
 #include "dted_levels.h"
-#include "interpolation.h"
 #include "level_conversion.h"
 #include "vector_clones.h"
 #include "wide_interpolation.h"
