@@ -7,6 +7,7 @@
 #include "digit_field.h"
 #include "dtedFunctions.h"
 #include "dted_levels.h"
+#include "header_check.h"
 
 namespace dted {
 
@@ -20,18 +21,10 @@ std::string fieldText(const char (&field)[N]) {
     return text;
 }
 
-// Upper bounds of absolute latitude for zones 1 to 5.
-constexpr int kZoneUpperLatitude[] = {50, 70, 75, 80, 90};
 constexpr const char* kZoneRanges[] = {"0-50", "50-70", "70-75", "75-80", "80-90"};
 
-// The zone of the band [south, south + 1]: the latitude nearest the equator decides.
-int zoneOfCellAt(double south) {
-    const double nearest = south >= 0 ? south : -(south + 1);
-    for (int zone = 0; zone < 5; ++zone) {
-        if (nearest < kZoneUpperLatitude[zone]) return zone + 1;
-    }
-    return 0;
-}
+// Zones 1 to 5 as people number them; 0 when unknown.
+int zoneOfCellAt(double south) { return zoneOfBand(static_cast<int>(south)) + 1; }
 
 // The first edition of the format swapped the UHL's latitude and longitude;
 // such files carry N or S at the end of the longitude field.
@@ -104,6 +97,13 @@ std::optional<double> CellSummary::latExtent() const {
     return (points - 1) * *latIntervalTenths / 36000.0;
 }
 
+bool CellSummary::sound() const {
+    for (const auto& finding : header) {
+        if (finding.what().refuses) return false;
+    }
+    return damage.sound();
+}
+
 CellSummary summarizeStore(const ElevationGrid& grid) {
     CellSummary c;
     c.lines = grid.lines;
@@ -140,6 +140,7 @@ CellSummary summarizeStore(const ElevationGrid& grid) {
     c.partialCell = fieldText(cDSIPARTIALCELL);
 
     c.tapeLabels = tapeLabelCount();
+    c.header = checkStoreHeader(lastReadContext());
     c.damage = checkDataRecords(cDATASET, grid.lines, grid.points);
     c.heights = elevationStatistics(grid, c.damage.damaged);
     return c;

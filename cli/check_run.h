@@ -1,0 +1,17 @@
+// harlune-check's run: each cell read and checked, a few at once, then the
+// seams between them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cell_check.h"
+
+// Reads the file at `path` through a small buffer into the checker.
+dted::CellCheck checkCellFile(const std::string& path, dted::CheckLimits limits);
+
+// Checks every cell, up to `jobs` at once, and hands each result to
+// `report` in the order given, as soon as it and those before it are done.
+std::vector<dted::CellCheck> checkCells(const std::vector<std::string>& paths, dted::CheckLimits limits, int jobs,
+                                        const std::function<void(const dted::CellCheck&)>& report);
