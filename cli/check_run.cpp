@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "cell_archive.h"
 #include "posix_io.h"
 #include "result.h"
 
@@ -17,8 +18,12 @@ namespace {
 
 constexpr std::size_t kPieceLength = 256 * 1024;
 
+dted::CellCheck unreadable(const std::string& path, const std::string& why) {
+    return {path, {{dted::RuleId::Unreadable, "file", why}}, std::nullopt};
+}
+
 dted::CellCheck unreadable(const std::string& path, int error) {
-    return {path, {{dted::RuleId::Unreadable, "file", dted::systemReason(path, error)}}, std::nullopt};
+    return unreadable(path, dted::systemReason(path, error));
 }
 
 }  // namespace
@@ -42,6 +47,38 @@ dted::CellCheck checkCellFile(const std::string& path, dted::CheckLimits limits)
     }
     ::close(fd);
     return checker.finish();
+}
+
+bool checkArchive(const std::string& path, dted::CheckLimits limits, std::vector<dted::CellCheck>& checks,
+                  const std::function<void(const dted::CellCheck&)>& report) {
+    cell_archive::ArchiveReader reader(path);
+    const bool single = cell_archive::isGzippedFile(path);
+    std::vector<unsigned char> piece(kPieceLength);
+    bool anyCell = false;
+    const auto add = [&](dted::CellCheck check) {
+        report(check);
+        checks.push_back(std::move(check));
+    };
+    for (;;) {
+        std::string name;
+        const auto next = reader.next(name);
+        if (next == cell_archive::ArchiveReader::Next::End) return anyCell;
+        if (next == cell_archive::ArchiveReader::Next::Failed) {
+            add(unreadable(path, reader.failure()));
+            return true;
+        }
+        anyCell = true;
+        const std::string cellPath = single ? path : path + "/" + name;
+        if (next == cell_archive::ArchiveReader::Next::Refused) {
+            add(unreadable(cellPath, reader.failure()));
+            continue;
+        }
+        dted::CellChecker checker(cellPath, limits);
+        ssize_t got = 0;
+        while ((got = reader.read(piece.data(), piece.size())) > 0)
+            checker.feed(piece.data(), static_cast<std::size_t>(got));
+        add(got < 0 ? unreadable(cellPath, reader.failure()) : checker.finish());
+    }
 }
 
 std::vector<dted::CellCheck> checkCells(const std::vector<std::string>& paths, dted::CheckLimits limits, int jobs,

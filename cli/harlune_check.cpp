@@ -1,7 +1,9 @@
 // harlune-check: every finding in DTED cells and the seams between them.
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
+#include "cell_archive.h"
 #include "cell_search.h"
 #include "check_command_line.h"
 #include "check_report.h"
@@ -14,6 +16,12 @@ namespace {
 int usageError(const std::string& why) {
     std::cerr << "harlune-check: " << why << "\n\n" << checkUsageText();
     return kExitUsage;
+}
+
+// An archive named on the command line is read into; a folder of that name is searched as one.
+bool isArchiveFile(const std::string& path) {
+    std::error_code error;
+    return cell_archive::isArchive(path) && !std::filesystem::is_directory(path, error);
 }
 
 int defaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
@@ -32,10 +40,10 @@ int main(int argc, char** argv) {
         return kExitSuccess;
     }
 
-    const CellSearch found = listCells(command.inputs);
-    for (const auto& failure : found.failures) {
-        std::cerr << "harlune-check: " << escapedForTerminal(failure.path) << "\n" << failure.text << "\n";
-    }
+    std::vector<std::string> archives;
+    std::vector<std::string> others;
+    for (const auto& input : command.inputs) (isArchiveFile(input) ? archives : others).push_back(input);
+    CellSearch found = listCells(others);
     std::vector<std::string> paths;
     for (const auto& cell : found.cells) paths.push_back(cell.input);
 
@@ -48,8 +56,14 @@ int main(int argc, char** argv) {
         std::cout << (command.json ? cellJson(cell, command.strict) : cellText(cell, command.strict)) << "\n";
         std::cout.flush();
     };
-    const auto checks =
-        checkCells(paths, {command.maxVoidPercent}, command.jobs > 0 ? command.jobs : defaultJobs(), report);
+    auto checks = checkCells(paths, {command.maxVoidPercent}, command.jobs > 0 ? command.jobs : defaultJobs(), report);
+    for (const auto& archive : archives) {
+        if (!checkArchive(archive, {command.maxVoidPercent}, checks, report))
+            found.failures.push_back({archive, "No file with the extension DT0, DT1 or DT2 found"});
+    }
+    for (const auto& failure : found.failures) {
+        std::cerr << "harlune-check: " << escapedForTerminal(failure.path) << "\n" << failure.text << "\n";
+    }
     for (const auto& seam : dted::checkSeams(checks)) {
         ++tally.seams;
         ++tally.errors;
