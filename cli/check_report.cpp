@@ -36,7 +36,7 @@ std::string cellText(const dted::CellCheck& cell, bool strict) {
 std::string runText(const CheckTally& t) {
     return counted(t.cells, "cell") + " checked: " + std::to_string(t.soundCells) + " sound, " +
            std::to_string(t.cells - t.soundCells) + " not; " + counted(t.errors, "error") + ", " +
-           counted(t.warnings, "warning") + ", " + counted(t.seams, "seam") + " that do not match";
+           counted(t.warnings, "warning") + ", " + counted(t.seams, "seam") + (t.seams == 1 ? " that does not match" : " that do not match");
 }
 
 std::string findingJson(const std::string& path, const dted::Finding& f) {

@@ -95,9 +95,12 @@ std::vector<dted::CellCheck> checkCells(const std::vector<std::string>& paths, d
             finished.notify_one();
         }
     };
+    // One worker is the main thread itself: on a busy machine every hand-over
+    // between threads waits for the scheduler.
     std::vector<std::thread> workers;
     const int count = std::max(1, std::min(jobs, static_cast<int>(paths.size())));
-    for (int w = 0; w < count; ++w) workers.emplace_back(work);
+    if (count == 1) work();
+    for (int w = 0; w < count && count > 1; ++w) workers.emplace_back(work);
 
     std::vector<dted::CellCheck> checks;
     checks.reserve(paths.size());

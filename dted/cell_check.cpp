@@ -133,34 +133,70 @@ void CellChecker::addRecordFindings(const unsigned char* record) {
     }
 }
 
+namespace {
+
+struct HeightTally {
+    int voids = 0;
+    int outside = 0;  // posts beyond the heights land and sea floor reach
+    int lowest = 0;   // of those, 0 when there are none
+    int highest = 0;
+};
+
+// Which raw words decode beyond the range: a positive word above the
+// highest height; a negative one whose magnitude passes the lowest, up to the
+// words read as two's complement (see decodeElevation), which are beyond
+// while they stay below the lowest height taken from 0x10000.
+constexpr unsigned kSignBit = 0x8000;
+constexpr unsigned kFirstNegativeBeyond = kSignBit - kLowestHeight + 1;
+constexpr unsigned kEndNegativeBeyond = 0x10000 + kLowestHeight;
+static_assert(kSignBit - kTwosComplementThreshold < kEndNegativeBeyond, "misread words start inside the span");
+
+// Counted on the raw words, free of branches and of stores, so that the
+// loop vectorises: this is most of what checking a cell costs. Only a
+// record with heights beyond the range is decoded, for their extremes.
+HeightTally tallyHeights(const unsigned char* __restrict words, int points) {
+    HeightTally t;
+    for (int p = 0; p < points; ++p) {
+        const unsigned w = (static_cast<unsigned>(words[2 * p]) << 8) | words[2 * p + 1];
+        t.voids += w == 0xFFFF;
+        t.outside += ((w > static_cast<unsigned>(kHighestHeight)) & (w < kSignBit)) |
+                     ((w >= kFirstNegativeBeyond) & (w < kEndNegativeBeyond));
+    }
+    if (t.outside == 0) return t;
+    for (int p = 0; p < points; ++p) {
+        const short h = decodeElevation(words[2 * p], words[2 * p + 1]);
+        if (h == kVoidElevation || (h >= kLowestHeight && h <= kHighestHeight)) continue;
+        t.lowest = std::min(t.lowest, static_cast<int>(h));
+        t.highest = std::max(t.highest, static_cast<int>(h));
+    }
+    return t;
+}
+
+std::vector<short> decodedPosts(const unsigned char* words, int points) {
+    std::vector<short> posts(static_cast<std::size_t>(points));
+    for (int p = 0; p < points; ++p)
+        posts[static_cast<std::size_t>(p)] = decodeElevation(words[2 * p], words[2 * p + 1]);
+    return posts;
+}
+
+}  // namespace
+
 void CellChecker::takeRecord(const unsigned char* record) {
     addRecordFindings(record);
     const int points = edges_.points;
     const unsigned char* words = record + kElevationOffset;
-    static thread_local std::vector<short> posts;
-    posts.resize(static_cast<std::size_t>(points));
-    int voids = 0, outside = 0, low = 0, high = 0;
-    for (int p = 0; p < points; ++p) {
-        const short h = decodeElevation(words[2 * p], words[2 * p + 1]);
-        posts[static_cast<std::size_t>(p)] = h;
-        const int isVoid = h == kVoidElevation;
-        voids += isVoid;
-        const int beyond = !isVoid && (h < kLowestHeight || h > kHighestHeight);
-        outside += beyond;
-        low = std::min(low, beyond ? static_cast<int>(h) : 0);
-        high = std::max(high, beyond ? static_cast<int>(h) : 0);
-    }
+    const HeightTally t = tallyHeights(words, points);
     posts_ += points;
-    voids_ += voids;
-    outOfRange_ += outside;
-    lowest_ = std::min(lowest_, low);
-    highest_ = std::max(highest_, high);
+    voids_ += t.voids;
+    outOfRange_ += t.outside;
+    lowest_ = std::min(lowest_, t.lowest);
+    highest_ = std::max(highest_, t.highest);
 
     const auto line = static_cast<std::size_t>(recordsRead_);
-    edges_.south[line] = posts.front();
-    edges_.north[line] = posts.back();
-    if (recordsRead_ == 0) edges_.west = posts;
-    if (recordsRead_ == edges_.lines - 1) edges_.east = posts;
+    edges_.south[line] = decodeElevation(words[0], words[1]);
+    edges_.north[line] = decodeElevation(words[2 * (points - 1)], words[2 * (points - 1) + 1]);
+    if (recordsRead_ == 0) edges_.west = decodedPosts(words, points);
+    if (recordsRead_ == edges_.lines - 1) edges_.east = decodedPosts(words, points);
     if (++recordsRead_ == edges_.lines) stage_ = Stage::Rest;
 }
 

@@ -63,7 +63,7 @@ TEST_F(Archives, EachKindIsReadInPlaceSeamsIncluded) {
         EXPECT_EQ(run.output, west + ": sound\n" + east + ": sound\n" + west + ": east edge with " + east +
                                   ": error seam: 121 of 121 posts differ, by up to 195 m; wants equal posts on the "
                                   "edge two neighbouring cells share\n2 cells checked: 2 sound, 0 not; 1 error, 0 "
-                                  "warnings, 1 seam that do not match\n");
+                                  "warnings, 1 seam that does not match\n");
     }
     const auto gzipped = check("n45.dt0.gz");
     EXPECT_EQ(gzipped.exitCode, 0) << gzipped.output;

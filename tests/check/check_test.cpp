@@ -210,7 +210,7 @@ TEST(Check, FindsTheOneSeamOfFourCells) {
                               "posts differ, by up to 37 m"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("4 cells checked: 4 sound, 0 not; 1 error, 0 warnings, 1 seam that do not match"),
+    EXPECT_NE(run.output.find("4 cells checked: 4 sound, 0 not; 1 error, 0 warnings, 1 seam that does not match"),
               std::string::npos)
         << run.output;
 }
