@@ -18,7 +18,7 @@ const std::vector<Rule> kRules = {
     {RuleId::RecordLongitudeCount, "record-longitude-count", E, false, "the record's index from the west"},
     {RuleId::RecordLatitudeCount, "record-latitude-count", E, false, "0, a line from the cell's southern edge"},
     {RuleId::RecordChecksum, "record-checksum", E, false, "the sum of the record's other bytes"},
-    {RuleId::HeaderTag, "header-tag", E, true, "UHL1, DSI and ACC records of 80, 648 and 2700 bytes"},
+    {RuleId::HeaderTag, "header-tag", E, true, "UHL, DSI and ACC records of 80, 648 and 2700 bytes"},
     {RuleId::FieldDigits, "field-digits", W, false, "digits (or NA where the accuracy is not known)"},
     {RuleId::FieldDate, "field-date", W, false, "YYMM with a month from 01 to 12, or 0000"},
     {RuleId::FieldAngle, "field-angle", W, false, "degrees, minutes and seconds in range, then N, S, E or W"},

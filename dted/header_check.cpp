@@ -150,7 +150,8 @@ private:
     }
 
     void formats() {
-        if (text(field::cUHLFIXEDONE) != "1") add(RuleId::HeaderTag, field::cUHLFIXEDONE, quoted(field::cUHLFIXEDONE));
+        if (text(field::cUHLFIXEDONE) != "1")
+            add(RuleId::FieldDigits, field::cUHLFIXEDONE, quoted(field::cUHLFIXEDONE));
         digits(field::cUHLABSVERTACC, true);
         const std::string uhlSecurity = text(field::cUHLSECCODE);
         if (!std::strchr("SCUR", uhlSecurity[0]) || uhlSecurity[0] == '\0')
