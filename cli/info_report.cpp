@@ -49,6 +49,19 @@ std::string jsonDamage(const dted::DamageReport& damage) {
     return list + "]";
 }
 
+std::string jsonFindings(const dted::Findings& findings) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        list += (i ? "," : "") + JsonObject()
+                                     .text("rule", findings[i].what().name)
+                                     .text("severity", dted::severityName(findings[i].what().severity))
+                                     .text("where", findings[i].where)
+                                     .text("found", findings[i].found)
+                                     .str();
+    }
+    return list + "]";
+}
+
 std::string jsonHeights(const dted::ElevationStatistics& h) {
     if (!h.hasHeights()) return "null";
     return JsonObject()
@@ -155,6 +168,7 @@ std::string jsonReport(const InfoReport& report) {
         .number("void_percent", s.heights.voidPercent())
         .number("damaged_records", static_cast<long long>(s.damage.damagedRecords))
         .raw("first_damaged", jsonDamage(s.damage))
+        .raw("header_findings", jsonFindings(s.header))
         .number("tape_labels", static_cast<long long>(s.tapeLabels));
     if (!report.picture.empty()) {
         json.text("picture", report.picture);

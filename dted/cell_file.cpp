@@ -77,9 +77,10 @@ Result CellFile::open(const std::string& path) {
     // A file cut short is reported as such before anything is made of its
     // counts; what is not a regular file shows it only when read.
     struct stat info {};
-    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::size_t>(info.st_size) < static_cast<std::size_t>(dataOffset_) + dataLength()) {
-        return Result::failure(text::kTooShort, path);
+    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (static_cast<std::size_t>(info.st_size) < static_cast<std::size_t>(dataOffset_) + dataLength())
+            return Result::failure(text::kTooShort, path);
+        dataBytesInFile_ = static_cast<std::uint64_t>(info.st_size - dataOffset_);
     }
     return Result::success();
 }

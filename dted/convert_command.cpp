@@ -8,6 +8,7 @@
 #include "cell_output.h"
 #include "dtedFunctions.h"
 #include "dted_levels.h"
+#include "header_check.h"
 #include "level_conversion.h"
 #include "messages.h"
 #include "record_check.h"
@@ -67,12 +68,38 @@ DamageDecision decideOnDamage(const CellFile& input, const DamageQuestion& mayCo
     return {std::nullopt, std::move(report.damaged), report.damagedRecords};
 }
 
-std::string writtenDetail(const std::string& outputPath, int damagedCount) {
-    if (damagedCount == 0) return outputPath;
-    return outputPath + " (" + std::to_string(damagedCount) +
-           (damagedCount == 1 ? " damaged input record; the records made from it carry"
-                              : " damaged input records; the records made from them carry") +
-           " checksums that do not verify)";
+// The header's untrue fields refuse the run, unless the user takes them on
+// trust where a cell can still be made of them; then the names of the rules
+// taken on trust.
+struct HeaderDecision {
+    std::optional<ConvertOutcome> refusal;
+    std::string trusted;
+};
+
+HeaderDecision decideOnHeader(const CellFile& input, const DamageQuestion& mayConvertDamaged) {
+    const Findings findings = checkStoreHeader({input.path(), input.dataBytesInFile(), input.tapeLabels()});
+    const std::string untrue = refusalText(findings);
+    if (untrue.empty()) return {};
+    Result refusal = Result::failure(text::kHeaderUntrue, input.path() + ": " + untrue);
+    if (!mayConvertDamaged || !convertibleOnTrust(findings)) return {failed(std::move(refusal)), ""};
+    if (!mayConvertDamaged(refusal)) return {ConvertOutcome{ConvertStatus::Declined, Result::success()}, ""};
+    std::string trusted;
+    for (const auto& finding : findings) {
+        if (finding.what().refuses) trusted += (trusted.empty() ? "" : ", ") + std::string(finding.what().name);
+    }
+    return {std::nullopt, trusted};
+}
+
+std::string writtenDetail(const std::string& outputPath, int damagedCount, const std::string& trusted) {
+    std::string notes;
+    if (damagedCount > 0) {
+        notes = std::to_string(damagedCount) +
+                (damagedCount == 1 ? " damaged input record; the records made from it carry"
+                                   : " damaged input records; the records made from them carry") +
+                " checksums that do not verify";
+    }
+    if (!trusted.empty()) notes += (notes.empty() ? "" : "; ") + std::string("header taken on trust: ") + trusted;
+    return notes.empty() ? outputPath : outputPath + " (" + notes + ")";
 }
 
 }  // namespace
@@ -107,12 +134,18 @@ ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string
     CellFile input;
     if (Result opened = input.open(inputPath); !opened.ok) return failed(std::move(opened));
 
-    // A copy keeps the input's own checksums, so it hands on nothing as
-    // sound that was not; only a conversion, which writes fresh ones, must
-    // look at every record first.
     DamageDecision damage;
     if (!sameLevel) {
         if (Result fits = checkLevelChange(from, to, inputPath); !fits.ok) return failed(std::move(fits));
+    }
+    // A header whose counts lie would cut even a copy short, so every run
+    // asks it first.
+    const HeaderDecision header = decideOnHeader(input, mayConvertDamaged);
+    if (header.refusal) return *header.refusal;
+    // A copy keeps the input's own checksums, so it hands on nothing as
+    // sound that was not; only a conversion, which writes fresh ones, must
+    // look at every record first.
+    if (!sameLevel) {
         damage = decideOnDamage(input, mayConvertDamaged);
         if (damage.refusal) return *damage.refusal;
     }
@@ -137,7 +170,7 @@ ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string
                    [&output](const unsigned char* bytes, std::size_t length) { return output.append(bytes, length); });
     if (!streamed.ok) return failed(streamed);
     if (Result published = output.publish(); !published.ok) return failed(std::move(published));
-    return {ConvertStatus::Written, {true, text::kWritten, writtenDetail(outputPath, damage.damagedCount)}};
+    return {ConvertStatus::Written, {true, text::kWritten, writtenDetail(outputPath, damage.damagedCount, header.trusted)}};
 }
 
 }  // namespace dted

@@ -24,6 +24,26 @@ constexpr int kLinesPerZone[kLevelCount][kZoneCount] = {
 // The latitude interval of each level in tenths of an arc-second.
 constexpr int kLatIntervalTenths[kLevelCount] = {300, 30, 10};
 
+// Upper bounds of absolute latitude for each zone, and its range as text.
+constexpr int kZoneUpperLatitude[kZoneCount] = {50, 70, 75, 80, 90};
+
+// The zone (0 to 4) of the one-degree band whose southern edge is at
+// `south` degrees: the edge nearer the equator decides; -1 past a pole.
+constexpr int zoneOfBand(int south) {
+    const int nearest = south >= 0 ? south : -(south + 1);
+    for (int zone = 0; zone < kZoneCount; ++zone) {
+        if (nearest < kZoneUpperLatitude[zone]) return zone;
+    }
+    return -1;
+}
+
+// The longitude interval of a standard cell of `level` in `zone`, in tenths
+// of an arc-second: the latitude interval times the thinning of its lines.
+constexpr int lonIntervalTenths(int level, int zone) {
+    return kLatIntervalTenths[level] * (kPointsPerLine[level] - 1) / (kLinesPerZone[level][zone] - 1);
+}
+static_assert(lonIntervalTenths(1, 4) == 180 && lonIntervalTenths(2, 1) == 20 && lonIntervalTenths(0, 2) == 900);
+
 constexpr bool isKnownLevel(int level) { return level >= 0 && level < kLevelCount; }
 
 // How many intervals of the finer level make one of the coarser: 10 between

@@ -17,6 +17,7 @@ inline const char* const kCouldNotWrite = "File could not be written";
 inline const char* const kNotDtedCell = "Input file is not a DTED cell!";
 inline const char* const kTooShort = "Input file is too short!";
 inline const char* const kDamaged = "Input file is damaged!";
+inline const char* const kHeaderUntrue = "Input file's header does not fit its cell!";
 inline const char* const kConvertAnyway = "Convert anyway?";
 
 inline const char* const kErrorCaption = "ERROR!";

@@ -7,6 +7,7 @@
 #include "byte_order.h"
 #include "digit_field.h"
 #include "dtedFunctions.h"
+#include "dted_levels.h"
 
 namespace dted {
 
@@ -34,6 +35,22 @@ int intervalFor(int posts) {
     return interval - interval % 3;
 }
 
+// A cell with a known level's points carries its level's and zone's
+// intervals whatever its count of lines, as a producer's partial cell would.
+bool hasLevelIntervals(const SyntheticCell& cell) {
+    const int level = cell.level - '0';
+    return isKnownLevel(level) && zoneOfBand(cell.originLatDegrees) >= 0 && cell.latPoints == kPointsPerLine[level];
+}
+
+int lonIntervalOf(const SyntheticCell& cell) {
+    if (!hasLevelIntervals(cell)) return intervalFor(cell.lonLines);
+    return lonIntervalTenths(cell.level - '0', zoneOfBand(cell.originLatDegrees));
+}
+
+int latIntervalOf(const SyntheticCell& cell) {
+    return hasLevelIntervals(cell) ? kLatIntervalTenths[cell.level - '0'] : intervalFor(cell.latPoints);
+}
+
 std::string degrees(int value, int digits, char positive, char negative, const char* tail) {
     char text[32];
     std::snprintf(text, sizeof text, "%0*d0000%s%c", digits, std::abs(value), tail, value < 0 ? negative : positive);
@@ -53,8 +70,8 @@ void fillHeader(const SyntheticCell& cell) {
     put(cUHLFIXEDONE, "1");
     put(cUHLORIGLON, wLon.c_str());
     put(cUHLORIGLAT, ("0" + swLat).c_str());
-    writeFourDigits(intervalFor(cell.lonLines), cUHLLONINTERVAL);
-    writeFourDigits(intervalFor(cell.latPoints), cUHLLATINTERVAL);
+    writeFourDigits(lonIntervalOf(cell), cUHLLONINTERVAL);
+    writeFourDigits(latIntervalOf(cell), cUHLLATINTERVAL);
     put(cUHLABSVERTACC, "NA");
     put(cUHLSECCODE, "U");
     writeFourDigits(cell.lonLines, cUHLLONCOUNT);
@@ -88,8 +105,8 @@ void fillHeader(const SyntheticCell& cell) {
     put(cDSISELAT, swLat.c_str());
     put(cDSISELON, eLon.c_str());
     put(cDSIORIENTANG, "0000000.0");
-    writeFourDigits(intervalFor(cell.latPoints), cDSILATINTERVAL);
-    writeFourDigits(intervalFor(cell.lonLines), cDSILONINTERVAL);
+    writeFourDigits(latIntervalOf(cell), cDSILATINTERVAL);
+    writeFourDigits(lonIntervalOf(cell), cDSILONINTERVAL);
     writeFourDigits(cell.latPoints, cDSILATCOUNT);
     writeFourDigits(cell.lonLines, cDSILONCOUNT);
     put(cDSIPARTIALCELL, "00");

@@ -60,17 +60,18 @@ void MainFrame::OnConvert(wxCommandEvent&) {
     const std::string input = harlune_ui::pathBytes(loadPanel->GetLoadTextCtrlValue());
     const std::string output = harlune_ui::pathBytes(savePanel->GetSaveTextCtrlValue());
     std::optional<dted::ConvertOutcome> outcome = emptyField(input, output);
-    bool damagedKept = false;
+    // The damage, or the header's untrue fields, the user chose not to convert.
+    std::string keptFor;
     if (!outcome) {
         outcome = dted::runConvertCommand(
             input, output, [&](const std::string&) { return askBeforeReplacing(output); },
             [&](const dted::Result& damage) {
-                damagedKept = !askToConvertDamaged(damage);
-                return !damagedKept;
+                if (!askToConvertDamaged(damage)) keptFor = damage.message;
+                return keptFor.empty();
             });
     }
-    if (damagedKept) {
-        SetStatusText(harlune_ui::shownText(std::string("Not converted: ") + dted::text::kDamaged + " " + input));
+    if (!keptFor.empty()) {
+        SetStatusText(harlune_ui::shownText("Not converted: " + keptFor + " " + input));
         return;
     }
     showOutcome(*outcome, output);

@@ -36,6 +36,19 @@ std::string heightsText(const dted::ElevationStatistics& h) {
            " m";
 }
 
+std::string headerText(const dted::Findings& findings) {
+    if (findings.empty()) return "every field as the standard wants";
+    int errors = 0;
+    std::string list;
+    for (const auto& f : findings) {
+        errors += f.isError();
+        list += "; " + std::string(dted::severityName(f.what().severity)) + " " + f.what().name + " (" + f.where +
+                "): " + f.found;
+    }
+    const auto count = [](int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
+    return count(errors, "error") + ", " + count(static_cast<int>(findings.size()) - errors, "warning") + list;
+}
+
 }  // namespace
 
 std::string degreesText(double angle, char positive, char negative) {
@@ -62,6 +75,7 @@ std::vector<SummaryLine> summaryLines(const dted::CellSummary& s) {
         {"elevation", heightsText(h)},
         {"void posts", std::to_string(h.voidPosts) + formatted(" (%.2f %%)", h.voidPercent())},
         {"damaged records", s.damage.sound() ? "none" : s.damage.describe()},
+        {"header", headerText(s.header)},
         {"tape labels", s.tapeLabels ? std::to_string(s.tapeLabels) : "none"},
     };
 }

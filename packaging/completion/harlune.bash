@@ -1,4 +1,4 @@
-# Bash completion for harlune, harlune-convert and harlune-info.
+# Bash completion for harlune, harlune-convert, harlune-info and harlune-check.
 # Installed once under each program's name, so that bash-completion loads it
 # for whichever of them is typed first.
 
@@ -52,6 +52,12 @@ _harlune() {
         --size) return ;;
         esac
         ;;
+    harlune-check)
+        options="--json --strict --max-void -j --help --version"
+        case $previous in
+        --max-void | -j) return ;;
+        esac
+        ;;
     *)
         options="--help --version"
         ;;
@@ -68,4 +74,4 @@ _harlune() {
     _harlune_cells "$word"
 }
 
-complete -F _harlune harlune harlune-convert harlune-info
+complete -F _harlune harlune harlune-convert harlune-info harlune-check

@@ -36,6 +36,9 @@ cases=(
     "harlune-info,--|--help,--json,--png,--png-dir,--size,--version"
     "harlune-info,--png,|pic.png,sub"
     "harlune-info,--png-dir,|sub"
+    "harlune-check,|N46.DT2,n45.dt1,sub,w1.dt0,with space.dt1"
+    "harlune-check,--|--help,--json,--max-void,--strict,--version"
+    "harlune-check,--max-void,|"
     "harlune,|N46.DT2,n45.dt1,sub,w1.dt0,with space.dt1"
     "harlune,--|--help,--version"
 )
