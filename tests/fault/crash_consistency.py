@@ -157,8 +157,10 @@ def check_run(name, scene, arguments, outputs, convert):
     disk = Disk(scene)
     old = {out for out in outputs if os.path.exists(out)}
     trace_file = os.path.join(os.path.dirname(scene), "trace")
+    # LeakSanitizer cannot work under ptrace; a sanitizer build keeps its other checks.
+    env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
     run = subprocess.run(["strace", "-f", "-qq", "-y", "-s", "300", "-e", "trace=" + CALLS, "-o", trace_file,
-                          convert, *arguments], capture_output=True, text=True)
+                          convert, *arguments], capture_output=True, text=True, env=env)
     if run.returncode != 0:
         raise AssertionError(f"{name}: the run failed: {run.stderr}")
     sizes = {out: os.path.getsize(out) for out in outputs}
