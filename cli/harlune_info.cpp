@@ -50,17 +50,20 @@ using ClaimedPictures = std::map<std::string, std::string>;
 
 void describeCell(const InfoCommand& command, const CellJob& cell, const std::vector<dted::SeenFile>& cells,
                   ClaimedPictures& claimed, InfoReport& report) {
+    // Without a picture the records are streamed: no copy of the whole cell.
+    if (command.png.empty() && command.pngDir.empty()) {
+        report.read = dted::summarizeFile(cell.input, report.summary);
+        return;
+    }
     report.read = getDTEDData(cell.input);
     if (!report.read.ok) return;
     const dted::ElevationGrid grid = dted::gridFromStore();
     report.summary = dted::summarizeStore(grid);
-    if (!command.png.empty() || !command.pngDir.empty()) {
-        report.picture = picturePath(command, cell);
-        const auto [claim, fresh] = claimed.emplace(report.picture, cell.input);
-        report.pictureResult = fresh ? drawPicture(command, report.picture, cells, grid, report.summary)
-                                     : dted::Result::failure("Another cell's picture has the same name",
-                                                             report.picture + " (from " + claim->second + ")");
-    }
+    report.picture = picturePath(command, cell);
+    const auto [claim, fresh] = claimed.emplace(report.picture, cell.input);
+    report.pictureResult = fresh ? drawPicture(command, report.picture, cells, grid, report.summary)
+                                 : dted::Result::failure("Another cell's picture has the same name",
+                                                         report.picture + " (from " + claim->second + ")");
 }
 
 // Memory running out is that cell's failure, or its picture's.

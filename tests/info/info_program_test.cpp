@@ -203,8 +203,9 @@ TEST_F(Memory, RunningOutIsTheCellsFailureOnOneLine) {
     TempDir dir;
     writeSyntheticCell(dir / "v.dt1", dted::SyntheticCell{601, 1201, '1'});
 
-    const auto run =
-        info(quoted(dir / "v.dt1"), "LD_PRELOAD=" HARLUNE_ALLOCATION_SHIM " HARLUNE_LARGEST_ALLOCATION=1000000 ");
+    // A picture reads the whole cell, far past the allocations allowed.
+    const auto run = info("--png " + quoted(dir / "pic.png") + " " + quoted(dir / "v.dt1"),
+                          "LD_PRELOAD=" HARLUNE_ALLOCATION_SHIM " HARLUNE_LARGEST_ALLOCATION=1000000 ");
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, "harlune-info: Not enough memory\n" + (dir / "v.dt1") + "\n");
