@@ -71,6 +71,7 @@ int convertBatch(const CommandLine& command) {
 
     std::vector<std::optional<CellReport>> reports(pending.size());
     std::size_t done = 0;
+    std::size_t skippedMeanwhile = 0;  // outputs another run wrote while this one worked
     std::size_t failed = search.failures.size();
     Progress progress(search.cells.size(), skipped,
                       !command.quiet && !command.progressLines && ::isatty(STDERR_FILENO));
@@ -80,6 +81,10 @@ int convertBatch(const CommandLine& command) {
         ++done;
         if (report.written) {
             lines.converted(pending[cell].output);
+        } else if (report.skipped) {
+            ++skipped;
+            ++skippedMeanwhile;
+            lines.skipped(pending[cell].output);
         } else {
             ++failed;
             lines.failed({pending[cell].input, report.text});
@@ -88,16 +93,17 @@ int convertBatch(const CommandLine& command) {
     };
     events.waiting = [&] { progress.refresh(); };
     const int workers = command.jobs > 0 ? command.jobs : coreCount();
-    const int stoppedBy =
-        convertInWorkers(pending, workers, {command.force, command.acceptDamaged, command.sync}, events);
+    const int stoppedBy = convertInWorkers(
+        pending, workers, {command.force, command.acceptDamaged, command.sync, command.skipExisting}, events);
     progress.clear();
 
     for (const auto& note : search.notes) std::cerr << escapedForTerminal(note.path) << ": " << note.text << '\n';
     for (const auto& failure : search.failures) printFailure(failure);
     for (std::size_t i = 0; i < reports.size(); ++i) {
-        if (reports[i] && !reports[i]->written) printFailure({pending[i].input, reports[i]->text});
+        if (reports[i] && !reports[i]->written && !reports[i]->skipped)
+            printFailure({pending[i].input, reports[i]->text});
     }
-    printSummary(done + search.failures.size() - failed,
+    printSummary(done - skippedMeanwhile + search.failures.size() - failed,
                  command.skipExisting ? std::optional<std::size_t>(skipped) : std::nullopt, failed,
                  search.notes.size());
     if (stoppedBy != 0) {

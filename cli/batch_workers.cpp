@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "cell_output.h"
+#include "folder_sync.h"
 #include "posix_io.h"
 #include "result.h"
 #include "stop_signals.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr long kWaitNanoseconds = 250'000'000;
 constexpr char kWritten = 'W';
 constexpr char kFailed = 'F';
+constexpr char kSkipped = 'S';
 
 struct Worker {
     pid_t pid;
@@ -30,7 +32,10 @@ struct Worker {
     std::string said;
 };
 
-CellReport convertIntoFolder(const CellJob& job, const CellOptions& options) {
+// `newFolders`: the folders on the way to the output that the run makes,
+// and the one above them, flushed with --sync before the cell is reported.
+CellReport convertIntoFolder(const CellJob& job, const CellOptions& options,
+                             const std::vector<std::string>& newFolders) {
     const fs::path folder = fs::path(job.output).parent_path();
     std::error_code error;
     if (!folder.empty()) fs::create_directories(folder, error);
@@ -38,13 +43,20 @@ CellReport convertIntoFolder(const CellJob& job, const CellOptions& options) {
         return {false, "Folder could not be created\n" +
                            escapedForTerminal(dted::systemReason(folder.string(), error.value()))};
     }
-    return convertCell(job.input, job.output, options);
+    CellReport report = convertCell(job.input, job.output, options);
+    if (!report.written || !options.sync) return report;
+    // The cell's own folder was flushed as the cell took its name.
+    const std::vector<std::string> above(newFolders.begin() + (newFolders.empty() ? 0 : 1), newFolders.end());
+    const dted::Result flushed = dted::syncFolders(above);
+    if (!flushed.ok) return {false, flushed.message + "\n" + escapedForTerminal(flushed.detail)};
+    return report;
 }
 
-[[noreturn]] void work(const CellJob& job, const CellOptions& options, int pipe, const StopSignals& stops) {
+[[noreturn]] void work(const CellJob& job, const CellOptions& options, const std::vector<std::string>& newFolders,
+                       int pipe, const StopSignals& stops) {
     stops.becomeWorker();
-    const CellReport report = convertIntoFolder(job, options);
-    const std::string message = (report.written ? kWritten : kFailed) + report.text;
+    const CellReport report = convertIntoFolder(job, options, newFolders);
+    const std::string message = (report.written ? kWritten : report.skipped ? kSkipped : kFailed) + report.text;
     dted::writeFully(pipe, message.data(), message.size());
     ::_exit(0);
 }
@@ -56,8 +68,16 @@ std::string describeEnd(int status) {
 
 class Pool {
 public:
+    // Which folders are new is settled before any worker makes one: a worker
+    // that finds a folder another has just made must flush it all the same.
     Pool(const std::vector<CellJob>& cells, int workers, const CellOptions& options, const WorkerEvents& events)
-        : cells_(cells), most_(static_cast<std::size_t>(workers)), options_(options), events_(events) {}
+        : cells_(cells), most_(static_cast<std::size_t>(workers)), options_(options), events_(events) {
+        newFolders_.resize(cells.size());
+        if (!options.sync) return;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            newFolders_[i] = dted::foldersToBeMade(fs::path(cells[i].output).parent_path().string());
+        }
+    }
 
     int run() {
         while (true) {
@@ -90,7 +110,7 @@ private:
             // this worker needs for its cell.
             for (const auto& other : running_) ::close(other.pipe);
             ::close(ends[0]);
-            work(cells_[cell], options_, ends[1], stops_);
+            work(cells_[cell], options_, newFolders_[cell], ends[1], stops_);
         }
         ::close(ends[1]);
         running_.push_back({pid, ends[0], cell, {}});
@@ -138,8 +158,9 @@ private:
         int status = 0;
         while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
         }
-        if (!worker.said.empty() && (worker.said[0] == kWritten || worker.said[0] == kFailed)) {
-            events_.finished(worker.cell, {worker.said[0] == kWritten, worker.said.substr(1)});
+        const char outcome = worker.said.empty() ? '\0' : worker.said[0];
+        if (outcome == kWritten || outcome == kFailed || outcome == kSkipped) {
+            events_.finished(worker.cell, {outcome == kWritten, worker.said.substr(1), outcome == kSkipped});
             return;
         }
         // The writer removes its temporary file on every way out it takes,
@@ -159,6 +180,7 @@ private:
     const std::size_t most_;
     const CellOptions options_;
     const WorkerEvents& events_;
+    std::vector<std::vector<std::string>> newFolders_;  // by cell, with --sync
     StopSignals stops_;
     std::vector<Worker> running_;
     std::size_t next_ = 0;

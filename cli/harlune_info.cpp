@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <new>
+#include <vector>
 
 #include "bulk_allocator.h"
 #include "cell_search.h"
@@ -11,6 +13,8 @@
 #include "exit_codes.h"
 #include "info_command_line.h"
 #include "info_report.h"
+#include "messages.h"
+#include "output_target.h"
 #include "png_file.h"
 #include "relief_picture.h"
 #include "terminal_text.h"
@@ -22,39 +26,65 @@ std::string picturePath(const InfoCommand& command, const CellJob& cell) {
     return (std::filesystem::path(command.pngDir) / (cell.relative + ".png")).lexically_normal().string();
 }
 
-dted::Result drawPicture(const std::string& path, const dted::ElevationGrid& grid, const dted::CellSummary& summary,
-                         int size) {
+// A picture is written as a cell is: an existing one replaced only with
+// --force, never a cell of the run nor anything but a file or a link.
+dted::Result drawPicture(const InfoCommand& command, const std::string& path, const std::vector<dted::SeenFile>& cells,
+                         const dted::ElevationGrid& grid, const dted::CellSummary& summary) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
     if (error)
         return dted::Result::failure("Folder could not be made", dted::systemReason(folder.string(), error.value()));
-    return view::writePng(path, view::drawCell(grid, summary, size).image);
+    const dted::OutputLook look = dted::lookAtOutput(path, cells);
+    if (!look.refusal.ok) return look.refusal;
+    if (look.existing && !command.force) return dted::Result::failure(dted::text::kOutputExists, path);
+    const dted::WriteOptions options{look.existing ? dted::ReplacePolicy::Replace : dted::ReplacePolicy::KeepExisting,
+                                     false, look.existing};
+    view::CellPicture picture(grid, summary, command.size);
+    return view::writePng(path, picture, options);
 }
 
 // Pictures already written in this run, by path, with the cell each shows:
 // two cells of one name from different folders must not share a picture.
 using ClaimedPictures = std::map<std::string, std::string>;
 
-InfoReport describeCell(const InfoCommand& command, const CellJob& cell, ClaimedPictures& claimed) {
-    InfoReport report;
-    report.path = cell.input;
-    const bool drawn = !command.png.empty() || !command.pngDir.empty();
+void describeCell(const InfoCommand& command, const CellJob& cell, const std::vector<dted::SeenFile>& cells,
+                  ClaimedPictures& claimed, InfoReport& report) {
     // Without a picture the records are streamed: no copy of the whole cell.
-    if (!drawn) {
+    if (command.png.empty() && command.pngDir.empty()) {
         report.read = dted::summarizeFile(cell.input, report.summary);
-        return report;
+        return;
     }
     report.read = getDTEDData(cell.input);
-    if (!report.read.ok) return report;
+    if (!report.read.ok) return;
     const dted::ElevationGrid grid = dted::gridFromStore();
     report.summary = dted::summarizeStore(grid);
     report.picture = picturePath(command, cell);
     const auto [claim, fresh] = claimed.emplace(report.picture, cell.input);
-    report.pictureResult = fresh ? drawPicture(report.picture, grid, report.summary, command.size)
+    report.pictureResult = fresh ? drawPicture(command, report.picture, cells, grid, report.summary)
                                  : dted::Result::failure("Another cell's picture has the same name",
                                                          report.picture + " (from " + claim->second + ")");
+}
+
+// Memory running out is that cell's failure, or its picture's.
+InfoReport describeCell(const InfoCommand& command, const CellJob& cell, const std::vector<dted::SeenFile>& cells,
+                        ClaimedPictures& claimed) {
+    InfoReport report;
+    report.path = cell.input;
+    try {
+        describeCell(command, cell, cells, claimed, report);
+    } catch (const std::bad_alloc&) {
+        dted::Result& failed = report.read.ok && !report.picture.empty() ? report.pictureResult : report.read;
+        failed = dted::Result::failure(dted::text::kOutOfMemory, report.picture.empty() ? cell.input : report.picture);
+    }
     return report;
+}
+
+// A cell read whole whose records are damaged, on the error stream as the
+// converter words it.
+dted::Result damageOf(const InfoReport& report) {
+    if (!report.read.ok || report.summary.sound()) return dted::Result::success();
+    return dted::Result::failure(dted::text::kDamaged, report.path + ": " + report.summary.damage.describe());
 }
 
 int usageError(const std::string& why) {
@@ -88,10 +118,14 @@ int main(int argc, char** argv) {
     }
     bool firstCell = true;
     ClaimedPictures claimed;
+    std::vector<std::string> inputs;
+    for (const auto& cell : found.cells) inputs.push_back(cell.input);
+    const std::vector<dted::SeenFile> cells = dted::filesRead(inputs);
     for (const auto& cell : found.cells) {
-        const InfoReport report = describeCell(command, cell, claimed);
-        if (!report.read.ok) std::cerr << failureText(report.read) << "\n";
-        if (!report.pictureResult.ok) std::cerr << failureText(report.pictureResult) << "\n";
+        const InfoReport report = describeCell(command, cell, cells, claimed);
+        for (const dted::Result& failure : {report.read, damageOf(report), report.pictureResult}) {
+            if (!failure.ok) std::cerr << failureText(failure) << "\n";
+        }
         allSound = allSound && report.read.ok && report.summary.sound() && report.pictureResult.ok;
         if (command.json) {
             std::cout << jsonReport(report) << "\n";

@@ -5,7 +5,8 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: harlune-info [--json] [--png OUT.png | --png-dir DIR] [--size N] CELL|FOLDER...\n"
+    "Usage: harlune-info [--json] [--png OUT.png | --png-dir DIR] [--size N] [--force]\n"
+    "                    CELL|FOLDER...\n"
     "       harlune-info --help | --version\n"
     "\n"
     "Tells what each DTED cell holds: level, position, posts and intervals,\n"
@@ -20,6 +21,8 @@ const char* const kUsage =
     "  --png-dir DIR  draw every cell under DIR as the batch places outputs, with\n"
     "                 .png added: dted/e010/n45.dt1 -> DIR/dted/e010/n45.dt1.png\n"
     "  --size N       the picture's longer side in pixels (16 to 16384)\n"
+    "  --force        replace pictures that exist (never a cell, nor anything\n"
+    "                 but a file or a symbolic link)\n"
     "  -h, --help     show this help\n"
     "  --version      show the version\n"
     "\n"
@@ -38,6 +41,7 @@ std::string checkForm(const InfoCommand& command, bool sizeSeen) {
     if (command.inputs.empty()) return "expected at least one CELL or FOLDER";
     if (!command.png.empty() && !command.pngDir.empty()) return "--png and --png-dir exclude each other";
     if (sizeSeen && command.png.empty() && command.pngDir.empty()) return "--size goes with --png or --png-dir";
+    if (command.force && command.png.empty() && command.pngDir.empty()) return "--force goes with --png or --png-dir";
     return "";
 }
 
@@ -59,6 +63,8 @@ InfoCommand parseInfoCommandLine(int argc, const char* const* argv) {
             return command;
         } else if (arg == "--json") {
             command.json = true;
+        } else if (arg == "--force") {
+            command.force = true;
         } else if (arg == "--png" || arg == "--png-dir") {
             std::string& target = arg == "--png" ? command.png : command.pngDir;
             if (!hasValue || !*argv[i + 1])

@@ -13,6 +13,7 @@ struct InfoCommand {
     std::string png;         // --png: the one cell's picture
     std::string pngDir;      // --png-dir: every cell's picture below this folder
     int size = 0;            // --size: the picture's longer side; 0 is one pixel per post
+    bool force = false;      // --force: replace pictures that exist
     std::string usageError;  // why the arguments make no sense; empty when they do
 };
 

@@ -22,7 +22,12 @@ CellReport convertCell(const std::string& input, const std::string& output, cons
     const auto outcome = dted::runConvertCommand(
         input, output, [&options](const std::string&) { return options.force; }, mayConvertDamaged,
         dted::RunOptions{options.sync});
-    if (outcome.status == dted::ConvertStatus::Declined) return {false, reportText(dted::text::kOutputExists, output)};
+    // Another run writing into the same folder may take the name while this
+    // cell is written; for a run that skips existing outputs that is a skip.
+    const bool exists =
+        outcome.status == dted::ConvertStatus::Declined ||
+        (outcome.status == dted::ConvertStatus::Failed && outcome.result.message == dted::text::kOutputExists);
+    if (exists) return {false, reportText(dted::text::kOutputExists, output), options.skipExisting};
     return {outcome.status == dted::ConvertStatus::Written, reportText(outcome.result.message, outcome.result.detail)};
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <new>
 
 #include "cell_file.h"
 #include "cell_output.h"
@@ -34,12 +35,6 @@ Result inputReachable(const std::string& path) {
     return Result::failure(text::kCouldNotOpen, systemReason(path, errno));
 }
 
-// A link pointing nowhere still holds the name: it is an output that exists.
-bool outputExists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
 int levelNumber(char level) { return level - '0'; }
 
 // The records of the cell in the store that fail their check, when the
@@ -47,7 +42,6 @@ int levelNumber(char level) { return level - '0'; }
 struct DamageDecision {
     std::optional<ConvertOutcome> refusal;
     DamagedRecords damaged;
-    int damagedCount = 0;
 };
 
 // Reads every record once, through the source's small buffer, before any
@@ -57,15 +51,23 @@ DamageDecision decideOnDamage(const CellFile& input, const DamageQuestion& mayCo
     DamageTally tally(input.lines());
     for (int d = 0; d < input.lines(); ++d) {
         const unsigned char* record = records.record(d);
-        if (!record) return {failed(records.result()), {}, 0};
+        if (!record) return {failed(records.result()), {}};
         tally.check(record, records.recordLength(), d);
     }
     DamageReport report = tally.report();
-    if (report.sound()) return {std::nullopt, std::move(report.damaged), 0};
+    if (report.sound()) return {std::nullopt, std::move(report.damaged)};
     Result damage = Result::failure(text::kDamaged, input.path() + ": " + report.describe());
-    if (!mayConvertDamaged) return {failed(std::move(damage)), {}, 0};
-    if (!mayConvertDamaged(damage)) return {ConvertOutcome{ConvertStatus::Declined, Result::success()}, {}, 0};
-    return {std::nullopt, std::move(report.damaged), report.damagedRecords};
+    if (!mayConvertDamaged) return {failed(std::move(damage)), {}};
+    if (!mayConvertDamaged(damage)) return {ConvertOutcome{ConvertStatus::Declined, Result::success()}, {}};
+    return {std::nullopt, std::move(report.damaged)};
+}
+
+// The damaged input records that some output record is made from: a
+// thinning never reads those between the posts it keeps.
+int damagedRecordsUsed(const DamagedRecords& damaged, int stride) {
+    int used = 0;
+    for (std::size_t d = 0; d < damaged.size(); d += static_cast<std::size_t>(stride)) used += damaged[d];
+    return used;
 }
 
 // The header's untrue fields refuse the run, unless the user takes them on
@@ -115,9 +117,11 @@ bool passesExtensionTest(const std::string& path) {
 
 char levelOf(const std::string& path) { return path.empty() ? '\0' : path.back(); }
 
-ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string& outputPath,
-                                 const OverwriteQuestion& mayOverwrite, const DamageQuestion& mayConvertDamaged,
-                                 RunOptions options) {
+namespace {
+
+ConvertOutcome convert(const std::string& inputPath, const std::string& outputPath,
+                       const OverwriteQuestion& mayOverwrite, const DamageQuestion& mayConvertDamaged,
+                       RunOptions options) {
     if (!passesExtensionTest(inputPath)) return failed(text::kInputInvalid, inputPath);
     if (!passesExtensionTest(outputPath)) return failed(text::kOutputInvalid, outputPath);
 
@@ -150,9 +154,15 @@ ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string
         if (damage.refusal) return *damage.refusal;
     }
 
-    // Without a Yes, an output that appears meanwhile is not replaced either.
-    WriteOptions writeOptions{ReplacePolicy::KeepExisting, options.sync};
-    if (outputExists(outputPath)) {
+    // A link pointing nowhere still holds the name: it is an output that
+    // exists. The Yes covers the file seen here; without one, an output that
+    // appears meanwhile is not replaced either. The input itself may be
+    // rewritten: it is read through a descriptor opened before, and the
+    // copy holds what it held.
+    OutputLook look = lookAtOutput(outputPath);
+    if (!look.refusal.ok) return failed(std::move(look.refusal));
+    WriteOptions writeOptions{ReplacePolicy::KeepExisting, options.sync, look.existing};
+    if (look.existing) {
         if (!mayOverwrite(text::kOverwriteQuestion)) return {ConvertStatus::Declined, Result::success()};
         writeOptions.replace = ReplacePolicy::Replace;
     }
@@ -170,7 +180,22 @@ ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string
                    [&output](const unsigned char* bytes, std::size_t length) { return output.append(bytes, length); });
     if (!streamed.ok) return failed(streamed);
     if (Result published = output.publish(); !published.ok) return failed(std::move(published));
-    return {ConvertStatus::Written, {true, text::kWritten, writtenDetail(outputPath, damage.damagedCount, header.trusted)}};
+    return {ConvertStatus::Written,
+            {true, text::kWritten, writtenDetail(outputPath, damagedRecordsUsed(damage.damaged, stride), header.trusted)}};
+}
+
+}  // namespace
+
+// Memory runs out as a failure of this cell like any other; the output
+// being written is removed on the way out.
+ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string& outputPath,
+                                 const OverwriteQuestion& mayOverwrite, const DamageQuestion& mayConvertDamaged,
+                                 RunOptions options) {
+    try {
+        return convert(inputPath, outputPath, mayOverwrite, mayConvertDamaged, options);
+    } catch (const std::bad_alloc&) {
+        return failed(text::kOutOfMemory, inputPath);
+    }
 }
 
 }  // namespace dted

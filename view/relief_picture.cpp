@@ -179,27 +179,29 @@ int legendWidth(const dted::CellSummary& summary) {
     return std::max(rowOne, rowTwo) + kMargin;
 }
 
-Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide) {
-    Picture picture;
-    picture.map = mapSize(grid.lines, grid.points, longerSide);
-    const MapSize map = picture.map;
-    picture.image = Image(std::max(map.width, legendWidth(summary)), map.height + kLegendHeight);
-    Image& image = picture.image;
-    const Samples samples = sample(grid, map);
-    const Shader shader(summary, samples);
-    const std::vector<bool>& damaged = summary.damage.damaged;
-    std::vector<int> columnAt(map.width);
-    std::vector<bool> damagedAt(map.width);
-    for (int x = 0; x < map.width; ++x) {
-        columnAt[x] = postAtPixel(map, samples.width, samples.height, x, 0).line;
-        const int line = postAtPixel(map, grid.lines, grid.points, x, 0).line;
-        damagedAt[x] = line < static_cast<int>(damaged.size()) && damaged[line];
+struct CellPicture::Parts {
+    Parts(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide)
+        : map(mapSize(grid.lines, grid.points, longerSide)),
+          width(std::max(map.width, legendWidth(summary))),
+          samples(sample(grid, map)),
+          shader(summary, samples),
+          columnAt(map.width),
+          damagedAt(map.width),
+          shaded(samples.width),
+          pixels(width),
+          legend(width, kLegendHeight) {
+        const std::vector<bool>& damaged = summary.damage.damaged;
+        for (int x = 0; x < map.width; ++x) {
+            columnAt[x] = postAtPixel(map, samples.width, samples.height, x, 0).line;
+            const int line = postAtPixel(map, grid.lines, grid.points, x, 0).line;
+            damagedAt[x] = line < static_cast<int>(damaged.size()) && damaged[line];
+        }
+        drawLegend(legend, 0, summary);
     }
+
     // Each sample row is shaded once, then spread over the pixel rows that
     // show it: one where the map has a pixel per sample, more when enlarged.
-    std::vector<Rgb> shaded(samples.width);
-    int shadedRow = -1;
-    for (int y = 0; y < map.height; ++y) {
+    void drawMapRow(int y, Rgb* out) {
         const int row = samples.height - 1 - postAtPixel(map, samples.width, samples.height, 0, y).point;
         if (row != shadedRow) {
             const short* heights = &samples.heights[static_cast<std::size_t>(row) * samples.width];
@@ -208,10 +210,53 @@ Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summa
             shader.shadeRow(heights, north, south, samples.width, shaded.data());
             shadedRow = row;
         }
-        for (int x = 0; x < map.width; ++x) image.put(x, y, damagedAt[x] ? kDamagedColour : shaded[columnAt[x]]);
+        for (int x = 0; x < map.width; ++x) out[x] = damagedAt[x] ? kDamagedColour : shaded[columnAt[x]];
+        std::fill(out + map.width, out + width, kBackground);
     }
-    image.fill(map.width, 0, image.width - map.width, map.height, kBackground);
-    drawLegend(image, map.height, summary);
+
+    const MapSize map;
+    const int width;
+    const Samples samples;
+    const Shader shader;
+    std::vector<int> columnAt;
+    std::vector<bool> damagedAt;
+    std::vector<Rgb> shaded;
+    int shadedRow = -1;
+    std::vector<Rgb> pixels;  // the row being drawn
+    Image legend;
+};
+
+CellPicture::CellPicture(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide)
+    : parts_(std::make_unique<Parts>(grid, summary, longerSide)) {}
+
+CellPicture::~CellPicture() = default;
+
+int CellPicture::width() const { return parts_->width; }
+
+int CellPicture::height() const { return parts_->map.height + kLegendHeight; }
+
+MapSize CellPicture::map() const { return parts_->map; }
+
+void CellPicture::drawRow(int y, std::uint8_t* rgb) {
+    const std::size_t rowBytes = static_cast<std::size_t>(parts_->width) * 3;
+    if (y < parts_->map.height) {
+        std::vector<Rgb>& row = parts_->pixels;
+        parts_->drawMapRow(y, row.data());
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            rgb[3 * x] = row[x].r;
+            rgb[3 * x + 1] = row[x].g;
+            rgb[3 * x + 2] = row[x].b;
+        }
+        return;
+    }
+    std::copy_n(&parts_->legend.rgb[static_cast<std::size_t>(y - parts_->map.height) * rowBytes], rowBytes, rgb);
+}
+
+Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide) {
+    CellPicture rows(grid, summary, longerSide);
+    Picture picture{Image(rows.width(), rows.height()), rows.map()};
+    const std::size_t rowBytes = static_cast<std::size_t>(rows.width()) * 3;
+    for (int y = 0; y < rows.height(); ++y) rows.drawRow(y, &picture.image.rgb[static_cast<std::size_t>(y) * rowBytes]);
     return picture;
 }
 

@@ -3,6 +3,9 @@
 // legend band below the map.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "cell_summary.h"
 #include "elevation_grid.h"
 #include "image.h"
@@ -39,7 +42,29 @@ struct Picture {
     MapSize map;  // the map's place: the top-left corner of the image
 };
 
-// The picture of a cell. `longerSide` 0 draws one pixel per post.
+// The picture of a cell drawn a row at a time, in memory that does not grow
+// with the picture's size, so that a file of any size can be written from
+// it. `longerSide` 0 draws one pixel per post. The grid and summary must
+// outlive it.
+class CellPicture {
+public:
+    CellPicture(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide = 0);
+    ~CellPicture();
+    CellPicture(const CellPicture&) = delete;
+    CellPicture& operator=(const CellPicture&) = delete;
+
+    int width() const;
+    int height() const;
+    MapSize map() const;
+    // Row `y` from the top, width() pixels of three bytes each.
+    void drawRow(int y, std::uint8_t* rgb);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+// The whole picture of a cell in memory, for a window to show.
 Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide = 0);
 
 }  // namespace view

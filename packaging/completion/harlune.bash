@@ -45,7 +45,7 @@ _harlune() {
         esac
         ;;
     harlune-info)
-        options="--json --png --png-dir --size --help --version"
+        options="--json --png --png-dir --size --force --help --version"
         case $previous in
         --png) _harlune_files "$word" '*.[pP][nN][gG]'; return ;;
         --png-dir) _harlune_folders "$word"; return ;;

@@ -33,7 +33,7 @@ cases=(
     "harlune-convert,-o,out,n45.dt1,w|w1.dt0,with space.dt1"
     "harlune-info,|N46.DT2,n45.dt1,sub,w1.dt0,with space.dt1"
     "harlune-info,--p|--png,--png-dir"
-    "harlune-info,--|--help,--json,--png,--png-dir,--size,--version"
+    "harlune-info,--|--force,--help,--json,--png,--png-dir,--size,--version"
     "harlune-info,--png,|pic.png,sub"
     "harlune-info,--png-dir,|sub"
     "harlune-check,|N46.DT2,n45.dt1,sub,w1.dt0,with space.dt1"

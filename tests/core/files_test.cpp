@@ -130,6 +130,27 @@ TEST(ConvertRun, DamagedInputIsConvertedOnlyWhenAcceptedAndStaysMarked) {
     }
 }
 
+// The outcome line counts the damaged records some output record is made
+// from; a thinning that never reads one hands on no damage to speak of.
+TEST(ConvertRun, OnlyDamagedRecordsThatReachTheOutputAreCounted) {
+    struct {
+        int damagedRecord;
+        std::string said;  // after the output's path
+    } cases[] = {{5, ""},
+                 {10, " (1 damaged input record; the records made from it carry checksums that do not verify)"}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        Bytes cell = levelCellBytes(1, 21);
+        cell[3428 + c.damagedRecord * 2414 + 9] ^= 0x01;
+        writeFile(dir / "in.dt1", cell);
+        const auto outcome = dted::runConvertCommand(
+            dir / "in.dt1", dir / "out.dt0", [](const std::string&) { return false; },
+            [](const dted::Result&) { return true; });
+        ASSERT_EQ(outcome.status, ConvertStatus::Written) << outcome.result.text();
+        EXPECT_EQ(outcome.result.detail, (dir / "out.dt0") + c.said) << "record " << c.damagedRecord;
+    }
+}
+
 TEST(ConvertRun, DeclinedOverwriteLeavesTheOutputAlone) {
     TempDir dir;
     writeSyntheticCell(dir / "in.dt1", levelCell('1', 2, 1201));

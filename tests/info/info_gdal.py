@@ -203,11 +203,14 @@ def check_pictures_and_failures(info, folder, sound_path):
                              "detail": missing + ": No such file or directory"}, "%r" % found[missing])
     check("File could not be opened" in run.stderr and missing in run.stderr, run.stderr)
     # A name with a line break and a byte that is not UTF-8 still gives one
-    # line of valid JSON, the byte read as Latin-1.
+    # line of valid JSON: the byte as U+FFFD, and the name's bytes beside.
     odd = os.path.join(folder, "odd\nname").encode() + b"\xff.dt1"
     run = subprocess.run([info, "--json", odd], capture_output=True)
     lines = run.stdout.decode("utf-8").splitlines()
-    check(len(lines) == 1 and json.loads(lines[0])["path"] == odd.decode("latin-1"), "odd name: %r" % run.stdout)
+    check(len(lines) == 1, "odd name: %r" % run.stdout)
+    report = json.loads(lines[0])
+    check(report["path"] == odd.decode("utf-8", "replace") and bytes.fromhex(report["path_bytes"]) == odd,
+          "odd name: %r" % run.stdout)
     check(b"odd\\nname\\xff.dt1" in run.stderr, "odd name escaped on stderr: %r" % run.stderr)
     for args in ([], ["--png", "a.png", "--png-dir", "b", sound_path], ["--size", "100", sound_path],
                  ["--png", "a.png", os.path.join(folder, "cells")], ["--size", "9", "--png", "a.png", sound_path]):
