@@ -7,21 +7,17 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "cell_output.h"
 #include "posix_io.h"
-#include "result.h"
 #include "stop_signals.h"
-#include "terminal_text.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr long kWaitNanoseconds = 250'000'000;
 constexpr char kWritten = 'W';
 constexpr char kFailed = 'F';
+constexpr char kEmpty = 'E';
 
 struct Worker {
     pid_t pid;
@@ -30,21 +26,10 @@ struct Worker {
     std::string said;
 };
 
-CellReport convertIntoFolder(const CellJob& job, const CellOptions& options) {
-    const fs::path folder = fs::path(job.output).parent_path();
-    std::error_code error;
-    if (!folder.empty()) fs::create_directories(folder, error);
-    if (error) {
-        return {false, "Folder could not be created\n" +
-                           escapedForTerminal(dted::systemReason(folder.string(), error.value()))};
-    }
-    return convertCell(job.input, job.output, options);
-}
-
-[[noreturn]] void work(const CellJob& job, const CellOptions& options, int pipe, const StopSignals& stops) {
+[[noreturn]] void work(const CellWork& cellWork, std::size_t cell, int pipe, const StopSignals& stops) {
     stops.becomeWorker();
-    const CellReport report = convertIntoFolder(job, options);
-    const std::string message = (report.written ? kWritten : kFailed) + report.text;
+    const CellReport report = cellWork(cell);
+    const std::string message = (report.written ? kWritten : report.empty ? kEmpty : kFailed) + report.text;
     dted::writeFully(pipe, message.data(), message.size());
     ::_exit(0);
 }
@@ -56,12 +41,12 @@ std::string describeEnd(int status) {
 
 class Pool {
 public:
-    Pool(const std::vector<CellJob>& cells, int workers, const CellOptions& options, const WorkerEvents& events)
-        : cells_(cells), most_(static_cast<std::size_t>(workers)), options_(options), events_(events) {}
+    Pool(const std::vector<std::string>& outputs, int workers, const CellWork& work, const WorkerEvents& events)
+        : outputs_(outputs), most_(static_cast<std::size_t>(workers)), work_(work), events_(events) {}
 
     int run() {
         while (true) {
-            while (!stops_.caught() && !full_ && running_.size() < most_ && next_ < cells_.size()) {
+            while (!stops_.caught() && !full_ && running_.size() < most_ && next_ < outputs_.size()) {
                 if (start(next_)) ++next_;
             }
             if (running_.empty()) break;
@@ -90,7 +75,7 @@ private:
             // this worker needs for its cell.
             for (const auto& other : running_) ::close(other.pipe);
             ::close(ends[0]);
-            work(cells_[cell], options_, ends[1], stops_);
+            work(work_, cell, ends[1], stops_);
         }
         ::close(ends[1]);
         running_.push_back({pid, ends[0], cell, {}});
@@ -138,13 +123,14 @@ private:
         int status = 0;
         while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
         }
-        if (!worker.said.empty() && (worker.said[0] == kWritten || worker.said[0] == kFailed)) {
-            events_.finished(worker.cell, {worker.said[0] == kWritten, worker.said.substr(1)});
+        const char outcome = worker.said.empty() ? '\0' : worker.said[0];
+        if (outcome == kWritten || outcome == kFailed || outcome == kEmpty) {
+            events_.finished(worker.cell, {outcome == kWritten, worker.said.substr(1), outcome == kEmpty});
             return;
         }
         // The writer removes its temporary file on every way out it takes,
         // but a worker that crashed cannot.
-        dted::removeTemporaryFiles(cells_[worker.cell].output, worker.pid);
+        dted::removeTemporaryFiles(outputs_[worker.cell], worker.pid);
         if (!stops_.caught()) events_.finished(worker.cell, {false, describeEnd(status)});
     }
 
@@ -155,9 +141,9 @@ private:
         toldToStop_ = true;
     }
 
-    const std::vector<CellJob>& cells_;
+    const std::vector<std::string>& outputs_;
     const std::size_t most_;
-    const CellOptions options_;
+    const CellWork& work_;
     const WorkerEvents& events_;
     StopSignals stops_;
     std::vector<Worker> running_;
@@ -168,9 +154,9 @@ private:
 
 }  // namespace
 
-int convertInWorkers(const std::vector<CellJob>& cells, int workers, const CellOptions& options,
-                     const WorkerEvents& events) {
-    return Pool(cells, workers, options, events).run();
+int runInWorkers(const std::vector<std::string>& outputs, int workers, const CellWork& work,
+                 const WorkerEvents& events) {
+    return Pool(outputs, workers, work, events).run();
 }
 
 int coreCount() {

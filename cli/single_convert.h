@@ -13,6 +13,7 @@ struct CellOptions {
 struct CellReport {
     bool written;
     std::string text;  // the outcome message, then the path it concerns, escaped for the terminal
+    bool empty = false;  // nothing to write: a made cell whose posts would all be void
 };
 
 // Converts or copies one cell as the options say.

@@ -20,17 +20,12 @@ std::string fieldText(const char (&field)[N]) {
     return text;
 }
 
-// Upper bounds of absolute latitude for zones 1 to 5.
-constexpr int kZoneUpperLatitude[] = {50, 70, 75, 80, 90};
 constexpr const char* kZoneRanges[] = {"0-50", "50-70", "70-75", "75-80", "80-90"};
 
 // The zone of the band [south, south + 1]: the latitude nearest the equator decides.
 int zoneOfCellAt(double south) {
-    const double nearest = south >= 0 ? south : -(south + 1);
-    for (int zone = 0; zone < 5; ++zone) {
-        if (nearest < kZoneUpperLatitude[zone]) return zone + 1;
-    }
-    return 0;
+    if (!(south >= -90 && south < 90)) return 0;
+    return zoneOfCell(static_cast<int>(south)) + 1;
 }
 
 // The first edition of the format swapped the UHL's latitude and longitude;

@@ -21,6 +21,24 @@ constexpr int kLinesPerZone[kLevelCount][kZoneCount] = {
     {3601, 1801, 1201, 901, 601},
 };
 
+// The upper bound of each zone's absolute latitude, in degrees.
+constexpr int kZoneLatitudeLimits[kZoneCount] = {50, 70, 75, 80, 90};
+
+// The zone (0 to 4) of the cell whose southern edge lies at `south` degrees
+// (-90 to 89): the edge nearest the equator decides, so a southern cell goes
+// by its northern edge.
+constexpr int zoneOfCell(int south) {
+    const int nearest = south >= 0 ? south : -(south + 1);
+    int zone = 0;
+    while (zone < kZoneCount - 1 && nearest >= kZoneLatitudeLimits[zone]) ++zone;
+    return zone;
+}
+static_assert(zoneOfCell(49) == 0 && zoneOfCell(50) == 1 && zoneOfCell(-50) == 0 && zoneOfCell(-51) == 1 &&
+              zoneOfCell(89) == 4 && zoneOfCell(-90) == 4);
+
+// Longitude lines of the standard cell of `level` whose southern edge lies at `south`.
+constexpr int linesOfCell(int level, int south) { return kLinesPerZone[level][zoneOfCell(south)]; }
+
 // The latitude interval of each level in tenths of an arc-second.
 constexpr int kLatIntervalTenths[kLevelCount] = {300, 30, 10};
 
