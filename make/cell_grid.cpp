@@ -17,14 +17,17 @@ constexpr int kSouthmost = -90;
 constexpr int kNorthmost = 89;
 constexpr int kWestmost = -180;
 constexpr int kEastmost = 179;
+// Footprint edges this close to a whole degree lie on it: rounding in the
+// coordinates, not a sliver of the next cell.
+constexpr double kOnDegree = 1e-7;
 // A source spacing this much coarser than a level's still counts as that level's.
 constexpr double kSpacingTolerance = 1.01;
 
 // The cells [first, last] whose inside meets [low, high]: those with
 // low < edge + 1 and edge < high.
 void cellRange(double low, double high, int least, int most, int& first, int& last) {
-    first = std::max(least, static_cast<int>(std::floor(low)));
-    last = std::min(most, static_cast<int>(std::ceil(high)) - 1);
+    first = std::max(least, static_cast<int>(std::floor(low + kOnDegree)));
+    last = std::min(most, static_cast<int>(std::ceil(high - kOnDegree)) - 1);
 }
 
 }  // namespace

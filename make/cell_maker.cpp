@@ -19,11 +19,13 @@ namespace make {
 
 namespace {
 
-// Longitude lines worked on at once, and the most source pixels read for
-// them (as 4-byte floats): a worker's memory stays bounded whatever the
-// source's size.
-constexpr int kLinesPerStrip = 64;
+// Points of every line worked on at once (a band of the source's rows, which
+// most formats store together), and the most source pixels read for them
+// (as 4-byte floats): a worker's memory stays bounded whatever the source.
+constexpr int kPointsPerBand = 64;
 constexpr long long kMostWindowPixels = 2 * 1024 * 1024;
+// Lines turned from rows of posts into records at once.
+constexpr int kLinesPerBlock = 32;
 constexpr int kHighest = 32767;
 constexpr int kLowest = -32766;  // -32767 is the void
 
@@ -55,9 +57,9 @@ public:
     // False, with `failure` set, when the source cannot be read or holds a
     // height no cell can.
     bool fill(dted::Result& failure) {
-        for (int line0 = 0; line0 < grid_.lines; line0 += kLinesPerStrip) {
-            const Tile strip{line0, std::min(kLinesPerStrip, grid_.lines - line0), 0, grid_.points};
-            if (!fillTile(strip, failure)) return false;
+        for (int point0 = 0; point0 < grid_.points; point0 += kPointsPerBand) {
+            const Tile band{0, grid_.lines, point0, std::min(kPointsPerBand, grid_.points - point0)};
+            if (!fillTile(band, failure)) return false;
         }
         return true;
     }
@@ -68,19 +70,21 @@ private:
         const int line = std::min(grid_.lines / 2, grid_.lines - 2);
         const int point = std::min(grid_.points / 2, grid_.points - 2);
         double x[2], y[2], xNext[2], yNext[2];
-        source_.postPositions(grid_, line, point, 2, x, y);
-        source_.postPositions(grid_, line + 1, point, 2, xNext, yNext);
+        source_.postPositions(grid_, point, line, 2, x, y);
+        source_.postPositions(grid_, point + 1, line, 2, xNext, yNext);
         const double across = std::abs(xNext[0] - x[0]) + std::abs(x[1] - x[0]);
         const double down = std::abs(yNext[0] - y[0]) + std::abs(y[1] - y[0]);
         if (!std::isfinite(across) || !std::isfinite(down)) return {};
         return {across / 2, down / 2};
     }
 
-    bool anyVoid(const Tile& t) const {
-        for (int l = t.line0; l < t.line0 + t.lines; ++l) {
-            const short* line = &heights_[static_cast<std::size_t>(l) * grid_.points];
-            for (int p = t.point0; p < t.point0 + t.points; ++p) {
-                if (line[p] == dted::kVoidElevation) return true;
+    short* row(int point) { return &heights_[static_cast<std::size_t>(point) * grid_.lines]; }
+
+    bool anyVoid(const Tile& t) {
+        for (int p = t.point0; p < t.point0 + t.points; ++p) {
+            const short* posts = row(p);
+            for (int l = t.line0; l < t.line0 + t.lines; ++l) {
+                if (posts[l] == dted::kVoidElevation) return true;
             }
         }
         return false;
@@ -90,9 +94,9 @@ private:
         if (!anyVoid(t)) return true;
         const std::size_t n = static_cast<std::size_t>(t.lines) * t.points;
         std::vector<double> x(n), y(n);
-        for (int l = 0; l < t.lines; ++l) {
-            source_.postPositions(grid_, t.line0 + l, t.point0, t.points, &x[l * std::size_t(t.points)],
-                                  &y[l * std::size_t(t.points)]);
+        for (int p = 0; p < t.points; ++p) {
+            source_.postPositions(grid_, t.point0 + p, t.line0, t.lines, &x[p * std::size_t(t.lines)],
+                                  &y[p * std::size_t(t.lines)]);
         }
         double left = std::numeric_limits<double>::max(), right = -left, top = left, bottom = -left;
         for (std::size_t i = 0; i < n; ++i) {
@@ -123,16 +127,15 @@ private:
             return false;
         }
         const SourceWindow window{pixels_.data(), int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
-        for (int l = 0; l < t.lines; ++l) {
-            short* line = &heights_[static_cast<std::size_t>(t.line0 + l) * grid_.points];
-            for (int p = 0; p < t.points; ++p) {
-                short& post = line[t.point0 + p];
-                const std::size_t i = static_cast<std::size_t>(l) * t.points + p;
-                if (post != dted::kVoidElevation || std::isnan(x[i]) || std::isnan(y[i])) continue;
-                const double height = sampleHeight(window, x[i], y[i], method_, footprint_);
+        for (int p = 0; p < t.points; ++p) {
+            short* posts = row(t.point0 + p) + t.line0;
+            const double* xs = &x[static_cast<std::size_t>(p) * t.lines];
+            const double* ys = &y[static_cast<std::size_t>(p) * t.lines];
+            for (int l = 0; l < t.lines; ++l) {
+                if (posts[l] != dted::kVoidElevation || std::isnan(xs[l]) || std::isnan(ys[l])) continue;
+                const double height = heightAt(window, xs[l], ys[l]);
                 if (std::isnan(height)) continue;
-                const long metres = std::lround(height);
-                if (metres < kLowest || metres > kHighest) {
+                if (!(height > kLowest - 0.5 && height < kHighest + 0.5)) {
                     char value[32];
                     std::snprintf(value, sizeof value, "%.1f m", height);
                     failure = dted::Result::failure("Source height cannot be held by a DTED cell",
@@ -140,10 +143,21 @@ private:
                                                         postName(grid_, t.line0 + l, t.point0 + p));
                     return false;
                 }
-                post = static_cast<short>(metres);
+                posts[l] = static_cast<short>(nearestWhole(height));
             }
         }
         return true;
+    }
+
+    // A post on a pixel centre, the whole of an aligned source, is looked
+    // up here without the call.
+    double heightAt(const SourceWindow& window, double x, double y) const {
+        const long column = nearestWhole(x);
+        const long row = nearestWhole(y);
+        if (std::abs(x - column) < kOnCentre && std::abs(y - row) < kOnCentre) {
+            return window.at(static_cast<int>(column), static_cast<int>(row));
+        }
+        return sampleHeight(window, x, y, method_, footprint_);
     }
 
     const GdalSource& source_;
@@ -174,12 +188,13 @@ struct DataCount {
 
 DataCount countData(const CellGrid& grid, const std::vector<short>& heights) {
     DataCount count;
-    for (int l = 0; l < grid.lines; ++l) {
-        for (int p = 0; p < grid.points; ++p) {
-            if (heights[static_cast<std::size_t>(l) * grid.points + p] == dted::kVoidElevation) continue;
-            ++count.posts;
-            if (l > 0 && l < grid.lines - 1 && p > 0 && p < grid.points - 1) count.inside = true;
-        }
+    for (int p = 0; p < grid.points; ++p) {
+        const short* posts = &heights[static_cast<std::size_t>(p) * grid.lines];
+        std::size_t inside = 0;
+        for (int l = 1; l < grid.lines - 1; ++l) inside += posts[l] != dted::kVoidElevation;
+        const std::size_t edges = (posts[0] != dted::kVoidElevation) + (posts[grid.lines - 1] != dted::kVoidElevation);
+        count.posts += inside + edges;
+        if (p > 0 && p < grid.points - 1 && inside > 0) count.inside = true;
     }
     return count;
 }
@@ -209,9 +224,19 @@ dted::Result writeCell(const CellGrid& grid, const std::vector<short>& heights, 
     dted::RecordStream stream(sink);
     std::copy(headerBytes, headerBytes + sizeof headerBytes, stream.next(sizeof headerBytes));
     const std::size_t length = dted::recordLength(static_cast<std::size_t>(grid.points));
-    for (int line = 0; line < grid.lines && stream.ok(); ++line) {
-        dted::writeMadeRecord(line, &heights[static_cast<std::size_t>(line) * grid.points], grid.points,
-                              stream.next(length));
+    // Lines are gathered a block at a time from the rows of posts, so that
+    // each cache line of a row is read once.
+    std::vector<short> block(static_cast<std::size_t>(kLinesPerBlock) * grid.points);
+    for (int line0 = 0; line0 < grid.lines && stream.ok(); line0 += kLinesPerBlock) {
+        const int lines = std::min(kLinesPerBlock, grid.lines - line0);
+        for (int p = 0; p < grid.points; ++p) {
+            const short* posts = &heights[static_cast<std::size_t>(p) * grid.lines + line0];
+            for (int l = 0; l < lines; ++l) block[static_cast<std::size_t>(l) * grid.points + p] = posts[l];
+        }
+        for (int l = 0; l < lines && stream.ok(); ++l) {
+            dted::writeMadeRecord(line0 + l, &block[static_cast<std::size_t>(l) * grid.points], grid.points,
+                                  stream.next(length));
+        }
     }
     if (dted::Result sent = stream.finish(); !sent.ok) return sent;
     return out.publish();

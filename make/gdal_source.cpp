@@ -214,12 +214,12 @@ SourceFacts GdalSource::facts() const {
 void* GdalSource::transformerFor(const CellGrid& grid) const {
     if (transformer_ && transformerCell_ == grid.cell && transformerLevel_ == grid.level) return transformer_;
     if (transformer_) GDALDestroyApproxTransformer(transformer_);
-    // The cell as an image whose rows are its longitude lines and whose
-    // columns are the posts of a line, so that one line is one row and the
-    // approximate transformer can interpolate along it.
+    // The cell as an image, one row per point from the south, one column
+    // per longitude line, so that the approximate transformer interpolates
+    // along a row of posts of one latitude.
     const double dx = grid.lonSpacing();
     const double dy = grid.latSpacing();
-    const double cell[6] = {grid.cell.west - dx / 2, 0, dx, grid.cell.south - dy / 2, dy, 0};
+    const double cell[6] = {grid.cell.west - dx / 2, dx, 0, grid.cell.south - dy / 2, 0, dy};
     void* exact = GDALCreateGenImgProjTransformer3(wgs84().c_str(), cell, crs_.c_str(), geoTransform_);
     transformer_ = exact ? GDALCreateApproxTransformer(GDALGenImgProjTransform, exact, kTransformError) : nullptr;
     if (transformer_) GDALApproxTransformerOwnsSubtransformer(transformer_, TRUE);
@@ -228,13 +228,15 @@ void* GdalSource::transformerFor(const CellGrid& grid) const {
     return transformer_;
 }
 
-void GdalSource::postPositions(const CellGrid& grid, int line, int first, int count, double* x, double* y) const {
+void GdalSource::postPositions(const CellGrid& grid, int point, int first, int count, double* x, double* y) const {
     void* transformer = transformerFor(grid);
-    std::vector<double> z(static_cast<std::size_t>(count), 0);
-    std::vector<int> ok(static_cast<std::size_t>(count), 0);
+    z_.assign(static_cast<std::size_t>(count), 0);
+    ok_.assign(static_cast<std::size_t>(count), 0);
+    std::vector<double>& z = z_;
+    std::vector<int>& ok = ok_;
     for (int k = 0; k < count; ++k) {
         x[k] = first + k + 0.5;
-        y[k] = line + 0.5;
+        y[k] = point + 0.5;
     }
     if (!transformer || !GDALApproxTransform(transformer, FALSE, count, x, y, z.data(), ok.data())) {
         std::fill(ok.begin(), ok.end(), 0);

@@ -40,10 +40,10 @@ public:
     int height() const { return height_; }
     SourceFacts facts() const;
 
-    // Where the posts of `grid`'s line `line` from point `first` on, `count`
+    // Where the posts of `grid` at point `point` of lines `first` on, `count`
     // of them, lie in the source: pixel coordinates, pixel (i, j)'s centre at
     // (i, j); NaN where the position cannot be worked out.
-    void postPositions(const CellGrid& grid, int line, int first, int count, double* x, double* y) const;
+    void postPositions(const CellGrid& grid, int point, int first, int count, double* x, double* y) const;
 
     // Heights in metres of the pixels [x0, x0 + w) × [y0, y0 + h), row after
     // row, NaN where void (nodata, NaN, masked). False, with `error`, when the
@@ -70,6 +70,8 @@ private:
     mutable void* transformer_ = nullptr;  // for the cell last asked about
     mutable CellId transformerCell_{-999, -999};
     mutable int transformerLevel_ = -1;
+    mutable std::vector<double> z_;  // postPositions' buffers, kept between calls
+    mutable std::vector<int> ok_;
 };
 
 // Sets GDAL up for this program: every driver, errors kept for the messages

@@ -9,9 +9,6 @@ namespace make {
 namespace {
 
 constexpr double kVoid = std::numeric_limits<double>::quiet_NaN();
-// A post this close to a pixel centre (in pixels) lies on it: rounding in the
-// coordinates, not a different place.
-constexpr double kOnCentre = 1e-3;
 // Pixels weighted less than this do not take part, so a post on a pixel
 // column does not see past it.
 constexpr double kNoWeight = 1e-9;
@@ -19,7 +16,7 @@ constexpr double kNoWeight = 1e-9;
 constexpr double kCubicA = -0.5;
 
 double nearest(const SourceWindow& window, double x, double y) {
-    return window.at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    return window.at(static_cast<int>(nearestWhole(x)), static_cast<int>(nearestWhole(y)));
 }
 
 double cubicWeight(double t) {
@@ -86,14 +83,9 @@ double average(const SourceWindow& window, double x, double y, Footprint f) {
 
 }  // namespace
 
-float SourceWindow::at(int x, int y) const {
-    if (x < x0 || y < y0 || x >= x0 + width || y >= y0 + height) return std::numeric_limits<float>::quiet_NaN();
-    return heights[static_cast<long>(y - y0) * width + (x - x0)];
-}
-
 double sampleHeight(const SourceWindow& window, double x, double y, Resampling method, Footprint footprint) {
-    const double column = std::round(x);
-    const double row = std::round(y);
+    const long column = nearestWhole(x);
+    const long row = nearestWhole(y);
     if (std::abs(x - column) < kOnCentre && std::abs(y - row) < kOnCentre) {
         return window.at(static_cast<int>(column), static_cast<int>(row));
     }

@@ -5,7 +5,20 @@
 // if that one is void).
 #pragma once
 
+#include <limits>
+
 namespace make {
+
+// The nearest whole number to `v` (halves upward), for |v| below a million:
+// cheaper than std::lround, which the processor cannot do inline here.
+inline long nearestWhole(double v) {
+    constexpr double kShift = 1 << 20;
+    return static_cast<long>(v + (kShift + 0.5)) - static_cast<long>(kShift);
+}
+
+// A post this close to a pixel centre (in pixels) lies on it: rounding in the
+// coordinates, not a different place.
+constexpr double kOnCentre = 1e-3;
 
 enum class Resampling { Nearest, Bilinear, Cubic, Average };
 
@@ -20,7 +33,10 @@ struct SourceWindow {
     int height = 0;
 
     // NaN outside the window, which is the source clipped to what was read.
-    float at(int x, int y) const;
+    float at(int x, int y) const {
+        if (x < x0 || y < y0 || x >= x0 + width || y >= y0 + height) return std::numeric_limits<float>::quiet_NaN();
+        return heights[static_cast<long>(y - y0) * width + (x - x0)];
+    }
 };
 
 // Half a post's spacing in source pixels, across and down the source: what
