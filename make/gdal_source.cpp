@@ -32,6 +32,11 @@ std::string lastGdalError(const std::string& fallback) {
     return message && *message ? message : fallback;
 }
 
+// "path: reason", where GDAL's own words may name the path already.
+std::string namedReason(const std::string& path, const std::string& reason) {
+    return reason.rfind(path + ":", 0) == 0 ? reason : path + ": " + reason;
+}
+
 bool endsWith(const std::string& text, const std::string& tail) {
     if (text.size() < tail.size()) return false;
     std::string end = text.substr(text.size() - tail.size());
@@ -41,14 +46,14 @@ bool endsWith(const std::string& text, const std::string& tail) {
 
 GDALDatasetH openRaster(const std::string& path) {
     CPLErrorReset();
-    if (GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr)) {
+    if (GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr)) {
         return dataset;
     }
     const char* prefix = endsWith(path, ".zip") ? "/vsizip/" : endsWith(path, ".gz") ? "/vsigzip/" : nullptr;
     if (!prefix) return nullptr;
     const std::string original = lastGdalError("");
     GDALDatasetH dataset =
-        GDALOpenEx((prefix + path).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+        GDALOpenEx((prefix + path).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr);
     if (!dataset) CPLError(CE_Failure, CPLE_OpenFailed, "%s", original.c_str());
     return dataset;
 }
@@ -104,7 +109,7 @@ std::unique_ptr<GdalSource> GdalSource::open(const std::string& path, int band, 
     source->path_ = path;
     source->dataset_ = openRaster(path);
     if (!source->dataset_) {
-        refusal = {"Source could not be read", path + ": " + lastGdalError("not a raster GDAL reads")};
+        refusal = {"Source could not be read", namedReason(path, lastGdalError("not a raster GDAL reads"))};
         return nullptr;
     }
     return source->prepare(band, refusal) ? std::move(source) : nullptr;
@@ -253,14 +258,14 @@ bool GdalSource::read(int x0, int y0, int w, int h, std::vector<float>& heights,
     GDALRasterBandH band = static_cast<GDALRasterBandH>(band_);
     CPLErrorReset();
     if (GDALRasterIO(band, GF_Read, x0, y0, w, h, heights.data(), w, h, GDT_Float32, 0, 0) != CE_None) {
-        error = path_ + ": " + lastGdalError("read failed");
+        error = namedReason(path_, lastGdalError("read failed"));
         return false;
     }
     std::vector<unsigned char> mask;
     if (masked_) {
         mask.resize(n);
         if (GDALRasterIO(GDALGetMaskBand(band), GF_Read, x0, y0, w, h, mask.data(), w, h, GDT_Byte, 0, 0) != CE_None) {
-            error = path_ + ": " + lastGdalError("mask read failed");
+            error = namedReason(path_, lastGdalError("mask read failed"));
             return false;
         }
     }

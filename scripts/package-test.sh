@@ -39,7 +39,8 @@ fail() {
 
 echo "== Contents of $deb"
 dpkg-deb -c "$deb" | awk '{print $6}' > "$work/contents"
-for wanted in ./usr/bin/harlune ./usr/bin/harlune-convert ./usr/share/man/man1/harlune-convert.1.gz \
+for wanted in ./usr/bin/harlune ./usr/bin/harlune-convert ./usr/bin/harlune-make \
+  ./usr/share/man/man1/harlune-convert.1.gz ./usr/share/man/man1/harlune-make.1.gz \
   ./usr/share/doc/harlune/copyright; do
   grep -qx "$wanted" "$work/contents" || fail "$deb lacks $wanted"
 done
@@ -68,6 +69,10 @@ echo "== Converting the sample cell with the installed harlune-convert"
 harlune-convert "$build/sample/e010/n45.dt1" "$work/n45.dt2" || fail "the installed harlune-convert failed"
 [ "$(stat -c %s "$work/n45.dt2")" -gt "$(stat -c %s "$build/sample/e010/n45.dt1")" ] ||
   fail "the Level 2 output is no larger than its Level 1 input"
+
+echo "== Making a cell with the installed harlune-make (GDAL reads the sample cell as a source)"
+harlune-make -q -o "$work/made" "$build/sample/e010/n45.dt1" || fail "the installed harlune-make failed"
+harlune-info "$work/made/e010/n45.dt1" > /dev/null || fail "harlune-info calls the made cell unsound"
 
 echo "== Manual pages"
 for program in $programs; do
