@@ -7,16 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "cell_output.h"
-#include "folder_sync.h"
 #include "posix_io.h"
-#include "result.h"
 #include "stop_signals.h"
-#include "terminal_text.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,6 +18,7 @@ constexpr long kWaitNanoseconds = 250'000'000;
 constexpr char kWritten = 'W';
 constexpr char kFailed = 'F';
 constexpr char kSkipped = 'S';
+constexpr char kEmpty = 'E';
 
 struct Worker {
     pid_t pid;
@@ -32,31 +27,11 @@ struct Worker {
     std::string said;
 };
 
-// `newFolders`: the folders on the way to the output that the run makes,
-// and the one above them, flushed with --sync before the cell is reported.
-CellReport convertIntoFolder(const CellJob& job, const CellOptions& options,
-                             const std::vector<std::string>& newFolders) {
-    const fs::path folder = fs::path(job.output).parent_path();
-    std::error_code error;
-    if (!folder.empty()) fs::create_directories(folder, error);
-    if (error) {
-        return {false, "Folder could not be created\n" +
-                           escapedForTerminal(dted::systemReason(folder.string(), error.value()))};
-    }
-    CellReport report = convertCell(job.input, job.output, options);
-    if (!report.written || !options.sync) return report;
-    // The cell's own folder was flushed as the cell took its name.
-    const std::vector<std::string> above(newFolders.begin() + (newFolders.empty() ? 0 : 1), newFolders.end());
-    const dted::Result flushed = dted::syncFolders(above);
-    if (!flushed.ok) return {false, flushed.message + "\n" + escapedForTerminal(flushed.detail)};
-    return report;
-}
-
-[[noreturn]] void work(const CellJob& job, const CellOptions& options, const std::vector<std::string>& newFolders,
-                       int pipe, const StopSignals& stops) {
+[[noreturn]] void work(const CellWork& cellWork, std::size_t cell, int pipe, const StopSignals& stops) {
     stops.becomeWorker();
-    const CellReport report = convertIntoFolder(job, options, newFolders);
-    const std::string message = (report.written ? kWritten : report.skipped ? kSkipped : kFailed) + report.text;
+    const CellReport report = cellWork(cell);
+    const char outcome = report.written ? kWritten : report.skipped ? kSkipped : report.empty ? kEmpty : kFailed;
+    const std::string message = outcome + report.text;
     dted::writeFully(pipe, message.data(), message.size());
     ::_exit(0);
 }
@@ -68,20 +43,12 @@ std::string describeEnd(int status) {
 
 class Pool {
 public:
-    // Which folders are new is settled before any worker makes one: a worker
-    // that finds a folder another has just made must flush it all the same.
-    Pool(const std::vector<CellJob>& cells, int workers, const CellOptions& options, const WorkerEvents& events)
-        : cells_(cells), most_(static_cast<std::size_t>(workers)), options_(options), events_(events) {
-        newFolders_.resize(cells.size());
-        if (!options.sync) return;
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            newFolders_[i] = dted::foldersToBeMade(fs::path(cells[i].output).parent_path().string());
-        }
-    }
+    Pool(const std::vector<std::string>& outputs, int workers, const CellWork& work, const WorkerEvents& events)
+        : outputs_(outputs), most_(static_cast<std::size_t>(workers)), work_(work), events_(events) {}
 
     int run() {
         while (true) {
-            while (!stops_.caught() && !full_ && running_.size() < most_ && next_ < cells_.size()) {
+            while (!stops_.caught() && !full_ && running_.size() < most_ && next_ < outputs_.size()) {
                 if (start(next_)) ++next_;
             }
             if (running_.empty()) break;
@@ -110,7 +77,7 @@ private:
             // this worker needs for its cell.
             for (const auto& other : running_) ::close(other.pipe);
             ::close(ends[0]);
-            work(cells_[cell], options_, newFolders_[cell], ends[1], stops_);
+            work(work_, cell, ends[1], stops_);
         }
         ::close(ends[1]);
         running_.push_back({pid, ends[0], cell, {}});
@@ -159,13 +126,14 @@ private:
         while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
         }
         const char outcome = worker.said.empty() ? '\0' : worker.said[0];
-        if (outcome == kWritten || outcome == kFailed || outcome == kSkipped) {
-            events_.finished(worker.cell, {outcome == kWritten, worker.said.substr(1), outcome == kSkipped});
+        if (outcome == kWritten || outcome == kFailed || outcome == kSkipped || outcome == kEmpty) {
+            events_.finished(worker.cell,
+                             {outcome == kWritten, worker.said.substr(1), outcome == kSkipped, outcome == kEmpty});
             return;
         }
         // The writer removes its temporary file on every way out it takes,
         // but a worker that crashed cannot.
-        dted::removeTemporaryFiles(cells_[worker.cell].output, worker.pid);
+        dted::removeTemporaryFiles(outputs_[worker.cell], worker.pid);
         if (!stops_.caught()) events_.finished(worker.cell, {false, describeEnd(status)});
     }
 
@@ -176,11 +144,10 @@ private:
         toldToStop_ = true;
     }
 
-    const std::vector<CellJob>& cells_;
+    const std::vector<std::string>& outputs_;
     const std::size_t most_;
-    const CellOptions options_;
+    const CellWork& work_;
     const WorkerEvents& events_;
-    std::vector<std::vector<std::string>> newFolders_;  // by cell, with --sync
     StopSignals stops_;
     std::vector<Worker> running_;
     std::size_t next_ = 0;
@@ -190,9 +157,9 @@ private:
 
 }  // namespace
 
-int convertInWorkers(const std::vector<CellJob>& cells, int workers, const CellOptions& options,
-                     const WorkerEvents& events) {
-    return Pool(cells, workers, options, events).run();
+int runInWorkers(const std::vector<std::string>& outputs, int workers, const CellWork& work,
+                 const WorkerEvents& events) {
+    return Pool(outputs, workers, work, events).run();
 }
 
 int coreCount() {

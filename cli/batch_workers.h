@@ -1,12 +1,12 @@
-// Runs the batch's conversions in worker processes: the Convert command keeps
-// its cell in process-wide storage, so each cell gets a process of its own.
+// Runs a batch's cells in worker processes: the Convert command keeps its
+// cell in process-wide storage, so each cell gets a process of its own.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
-#include "cell_search.h"
 #include "single_convert.h"
 
 struct WorkerEvents {
@@ -16,14 +16,17 @@ struct WorkerEvents {
     std::function<void()> waiting;
 };
 
-// Converts the cells with at most `workers` conversions at once, each as
-// `options` say. A worker that cannot be started for want of processes or
-// descriptors waits for a running one to end. Returns the signal that stopped the
-// batch early, or 0; on a stop no new cell is started, the running workers
-// end without leaving a temporary file and are waited for, and their cells
-// get no outcome.
-int convertInWorkers(const std::vector<CellJob>& cells, int workers, const CellOptions& options,
-                     const WorkerEvents& events);
+// Writes cell number `cell`, in a worker process.
+using CellWork = std::function<CellReport(std::size_t cell)>;
+
+// Runs `work` for each cell, whose outputs are `outputs`, with at most
+// `workers` at once. A worker that cannot be started for want of processes
+// or descriptors waits for a running one to end. Returns the signal that
+// stopped the batch early, or 0; on a stop no new cell is started, the
+// running workers end without leaving a temporary file and are waited for,
+// and their cells get no outcome.
+int runInWorkers(const std::vector<std::string>& outputs, int workers, const CellWork& work,
+                 const WorkerEvents& events);
 
 // The number of cores this process may run on.
 int coreCount();

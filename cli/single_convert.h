@@ -15,6 +15,7 @@ struct CellReport {
     bool written;
     std::string text;      // the outcome message, then the path it concerns, escaped for the terminal
     bool skipped = false;  // not written, and no failure: the output was there (skipExisting)
+    bool empty = false;    // nothing to write: a made cell whose posts would all be void
 };
 
 // Converts or copies one cell as the options say.

@@ -21,9 +21,6 @@ constexpr int kLinesPerZone[kLevelCount][kZoneCount] = {
     {3601, 1801, 1201, 901, 601},
 };
 
-// The latitude interval of each level in tenths of an arc-second.
-constexpr int kLatIntervalTenths[kLevelCount] = {300, 30, 10};
-
 // Upper bounds of absolute latitude for each zone, and its range as text.
 constexpr int kZoneUpperLatitude[kZoneCount] = {50, 70, 75, 80, 90};
 
@@ -36,6 +33,21 @@ constexpr int zoneOfBand(int south) {
     }
     return -1;
 }
+
+// The zone (0 to 4) of the cell whose southern edge lies at `south` degrees
+// (-90 to 89), as zoneOfBand says.
+constexpr int zoneOfCell(int south) {
+    const int zone = zoneOfBand(south);
+    return zone < 0 ? kZoneCount - 1 : zone;
+}
+static_assert(zoneOfCell(49) == 0 && zoneOfCell(50) == 1 && zoneOfCell(-50) == 0 && zoneOfCell(-51) == 1 &&
+              zoneOfCell(89) == 4 && zoneOfCell(-90) == 4);
+
+// Longitude lines of the standard cell of `level` whose southern edge lies at `south`.
+constexpr int linesOfCell(int level, int south) { return kLinesPerZone[level][zoneOfCell(south)]; }
+
+// The latitude interval of each level in tenths of an arc-second.
+constexpr int kLatIntervalTenths[kLevelCount] = {300, 30, 10};
 
 // The longitude interval of a standard cell of `level` in `zone`, in tenths
 // of an arc-second: the latitude interval times the thinning of its lines.

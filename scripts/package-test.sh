@@ -39,8 +39,9 @@ fail() {
 
 echo "== Contents of $deb"
 dpkg-deb -c "$deb" | awk '{print $6}' > "$work/contents"
-for wanted in ./usr/bin/harlune ./usr/bin/harlune-convert ./usr/bin/harlune-check \
+for wanted in ./usr/bin/harlune ./usr/bin/harlune-convert ./usr/bin/harlune-check ./usr/bin/harlune-make \
   ./usr/share/man/man1/harlune-convert.1.gz ./usr/share/man/man1/harlune-check.1.gz \
+  ./usr/share/man/man1/harlune-make.1.gz \
   ./usr/share/doc/harlune/copyright; do
   grep -qx "$wanted" "$work/contents" || fail "$deb lacks $wanted"
 done
@@ -73,6 +74,10 @@ harlune-convert "$build/sample/e010/n45.dt1" "$work/n45.dt2" || fail "the instal
 echo "== Checking the sample cell with the installed harlune-check"
 harlune-check "$build/sample/e010/n45.dt1" > "$work/check.txt" || fail "the installed harlune-check found errors"
 grep -q "^1 cell checked: 1 sound" "$work/check.txt" || fail "harlune-check did not report the sample sound"
+
+echo "== Making a cell with the installed harlune-make (GDAL reads the sample cell as a source)"
+harlune-make -q -o "$work/made" "$build/sample/e010/n45.dt1" || fail "the installed harlune-make failed"
+harlune-info "$work/made/e010/n45.dt1" > /dev/null || fail "harlune-info calls the made cell unsound"
 
 echo "== Manual pages"
 for program in $programs; do

@@ -1,4 +1,4 @@
-# Bash completion for harlune, harlune-convert, harlune-info and harlune-check.
+# Bash completion for harlune, harlune-convert, harlune-info, harlune-check and harlune-make.
 # Installed once under each program's name, so that bash-completion loads it
 # for whichever of them is typed first.
 
@@ -18,10 +18,6 @@ _harlune_files() {
         fi
     done
     compopt -o filenames 2>/dev/null
-}
-
-_harlune_cells() {
-    _harlune_files "$1" '*.[dD][tT][012]' "${2:-}"
 }
 
 _harlune_folders() {
@@ -58,20 +54,34 @@ _harlune() {
         --max-void | -j) return ;;
         esac
         ;;
+    harlune-make)
+        options="-o --level --bounds --resampling --band --producer --edition --vertical-datum -j --force
+                 --skip-existing --sync -q --progress-lines --shard --help --version"
+        case $previous in
+        -o) _harlune_folders "$word"; return ;;
+        --level) mapfile -t COMPREPLY < <(compgen -W "0 1 2" -- "$word"); return ;;
+        --resampling) mapfile -t COMPREPLY < <(compgen -W "nearest bilinear cubic average" -- "$word"); return ;;
+        --vertical-datum) mapfile -t COMPREPLY < <(compgen -W "MSL E96" -- "$word"); return ;;
+        --bounds | --band | --producer | --edition | -j | --shard) return ;;
+        esac
+        ;;
     *)
         options="--help --version"
         ;;
     esac
 
     # After a bare "--" every word is a file, even one starting with "-".
+    # harlune-make reads elevation models of any format, so every file.
+    local pattern='*.[dD][tT][012]'
+    [[ $command == harlune-make ]] && pattern='*'
     for ((i = 1; i < COMP_CWORD; i++)); do
-        [[ ${COMP_WORDS[i]} == -- ]] && { _harlune_cells "$word" options-ended; return; }
+        [[ ${COMP_WORDS[i]} == -- ]] && { _harlune_files "$word" "$pattern" options-ended; return; }
     done
     if [[ $word == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$word")
         return
     fi
-    _harlune_cells "$word"
+    _harlune_files "$word" "$pattern"
 }
 
-complete -F _harlune harlune harlune-convert harlune-info harlune-check
+complete -F _harlune harlune harlune-convert harlune-info harlune-check harlune-make

@@ -39,6 +39,12 @@ cases=(
     "harlune-check,|N46.DT2,n45.dt1,sub,w1.dt0,with space.dt1"
     "harlune-check,--|--help,--json,--max-void,--strict,--version"
     "harlune-check,--max-void,|"
+    "harlune-make,|N46.DT2,n45.dt1,n45.dt1.bak,notes.txt,pic.png,sub,w1.dt0,with space.dt1,x.dt3"
+    "harlune-make,--re|--resampling"
+    "harlune-make,--resampling,|average,bilinear,cubic,nearest"
+    "harlune-make,--vertical-datum,|E96,MSL"
+    "harlune-make,-o,|sub"
+    "harlune-make,--,-|--,-odd.dt1,-odd.txt"
     "harlune,|N46.DT2,n45.dt1,sub,w1.dt0,with space.dt1"
     "harlune,--|--help,--version"
 )
