@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
             std::puts("harlune " HARLUNE_VERSION);
             return 0;
         case StartForm::UsageError:
-            std::fprintf(stderr, "harlune: %s\n%s", startRequest.error.c_str(), startUsageText());
+            std::fprintf(stderr, "harlune: %s\nTry 'harlune --help'.\n", startRequest.error.c_str());
             return 2;
         case StartForm::Window:
             break;

@@ -75,6 +75,7 @@ int convertBatch(const CommandLine& command) {
     Progress progress(search.cells.size(), skipped,
                       !command.quiet && !command.progressLines && ::isatty(STDERR_FILENO));
     WorkerEvents events;
+    events.started = [&](std::size_t cell) { lines.started(pending[cell].input); };
     events.finished = [&](std::size_t cell, const CellReport& report) {
         reports[cell] = report;
         ++done;

@@ -14,6 +14,7 @@
 #include "png_file.h"
 #include "relief_picture.h"
 #include "terminal_text.h"
+#include "usage_error.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ InfoReport describeCell(const InfoCommand& command, const CellJob& cell, Claimed
 }
 
 int usageError(const std::string& why) {
-    std::cerr << "harlune-info: " << why << "\n\n" << infoUsageText();
+    std::cerr << usageErrorText("harlune-info", why);
     return kExitUsage;
 }
 

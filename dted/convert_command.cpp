@@ -69,10 +69,7 @@ DamageDecision decideOnDamage(const CellFile& input, const DamageQuestion& mayCo
 
 std::string writtenDetail(const std::string& outputPath, int damagedCount) {
     if (damagedCount == 0) return outputPath;
-    return outputPath + " (" + std::to_string(damagedCount) +
-           (damagedCount == 1 ? " damaged input record; the records made from it carry"
-                              : " damaged input records; the records made from them carry") +
-           " checksums that do not verify)";
+    return outputPath + " (" + text::damageCarried(damagedCount) + ")";
 }
 
 }  // namespace
@@ -137,7 +134,8 @@ ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string
                    [&output](const unsigned char* bytes, std::size_t length) { return output.append(bytes, length); });
     if (!streamed.ok) return failed(streamed);
     if (Result published = output.publish(); !published.ok) return failed(std::move(published));
-    return {ConvertStatus::Written, {true, text::kWritten, writtenDetail(outputPath, damage.damagedCount)}};
+    return {ConvertStatus::Written, {true, text::kWritten, writtenDetail(outputPath, damage.damagedCount)},
+            damage.damagedCount};
 }
 
 }  // namespace dted

@@ -212,7 +212,9 @@ def check_pictures_and_failures(info, folder, sound_path):
     for args in ([], ["--png", "a.png", "--png-dir", "b", sound_path], ["--size", "100", sound_path],
                  ["--png", "a.png", os.path.join(folder, "cells")], ["--size", "9", "--png", "a.png", sound_path]):
         run = run_info(info, *args)
-        check(run.returncode == 2 and "Usage:" in run.stderr, "usage error %r: exit %d" % (args, run.returncode))
+        lines = run.stderr.splitlines()
+        check(run.returncode == 2 and len(lines) == 2 and lines[0].startswith("harlune-info: ")
+              and lines[1] == "Try 'harlune-info --help'.", "usage error %r: exit %d, %r" % (args, run.returncode, run.stderr))
     version = run_info(info, "--version")
     check(version.returncode == 0 and version.stdout == "harlune-info 1.1.0\n", version.stdout)
     print("pictures, unreadable cells, usage errors and --version as documented")

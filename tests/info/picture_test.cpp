@@ -184,7 +184,7 @@ TEST(PngFile, FailureNamesThePathAndKeepsTheEarlierFile) {
     const dted::Result result = view::writePng(dir / "file/cell.png", view::drawCell(grid, summaryOf(grid)).image);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, "File could not be opened");
-    EXPECT_EQ(result.detail, (dir / "file/cell.png") + ": Not a directory");
+    EXPECT_EQ(result.detail, (dir / "file/cell.png") + ": " + (dir / "file") + " is not a folder");
     EXPECT_EQ(testing_support::readFile(dir / "file"), testing_support::Bytes{'x'});
 }
 
