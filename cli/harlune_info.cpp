@@ -1,4 +1,5 @@
 // harlune-info: what DTED cells hold, as text, JSON and pictures.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -15,6 +16,7 @@
 #include "relief_picture.h"
 #include "terminal_text.h"
 #include "usage_error.h"
+#include "world_file.h"
 
 namespace {
 
@@ -24,20 +26,39 @@ std::string picturePath(const InfoCommand& command, const CellJob& cell) {
 }
 
 dted::Result drawPicture(const std::string& path, const dted::ElevationGrid& grid, const dted::CellSummary& summary,
-                         int size) {
+                         const InfoCommand& command, const std::optional<view::HeightRange>& range) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
     if (error)
         return dted::Result::failure("Folder could not be made", dted::systemReason(folder.string(), error.value()));
-    return view::writePng(path, view::drawCell(grid, summary, size).image);
+    const view::Picture picture = view::drawCell(grid, summary, command.size, range);
+    dted::Result written = view::writePng(path, picture.image);
+    if (written.ok && command.worldFile) written = view::writeWorldFiles(path, summary, picture.map);
+    return written;
+}
+
+// The lowest and highest height of all the cells that can be read, for one
+// colour ramp across their pictures; nothing when none has a height.
+std::optional<view::HeightRange> sharedRange(const std::vector<CellJob>& cells) {
+    std::optional<view::HeightRange> range;
+    for (const auto& cell : cells) {
+        if (!getDTEDData(cell.input).ok) continue;
+        const dted::ElevationStatistics heights = dted::summarizeStore(dted::gridFromStore()).heights;
+        if (!heights.hasHeights()) continue;
+        if (!range) range = view::HeightRange{heights.minimum, heights.maximum};
+        range->low = std::min<int>(range->low, heights.minimum);
+        range->high = std::max<int>(range->high, heights.maximum);
+    }
+    return range;
 }
 
 // Pictures already written in this run, by path, with the cell each shows:
 // two cells of one name from different folders must not share a picture.
 using ClaimedPictures = std::map<std::string, std::string>;
 
-InfoReport describeCell(const InfoCommand& command, const CellJob& cell, ClaimedPictures& claimed) {
+InfoReport describeCell(const InfoCommand& command, const CellJob& cell, ClaimedPictures& claimed,
+                        const std::optional<view::HeightRange>& range) {
     InfoReport report;
     report.path = cell.input;
     report.read = getDTEDData(cell.input);
@@ -47,7 +68,7 @@ InfoReport describeCell(const InfoCommand& command, const CellJob& cell, Claimed
     if (!command.png.empty() || !command.pngDir.empty()) {
         report.picture = picturePath(command, cell);
         const auto [claim, fresh] = claimed.emplace(report.picture, cell.input);
-        report.pictureResult = fresh ? drawPicture(report.picture, grid, report.summary, command.size)
+        report.pictureResult = fresh ? drawPicture(report.picture, grid, report.summary, command, range)
                                      : dted::Result::failure("Another cell's picture has the same name",
                                                              report.picture + " (from " + claim->second + ")");
     }
@@ -85,8 +106,9 @@ int main(int argc, char** argv) {
     }
     bool firstCell = true;
     ClaimedPictures claimed;
+    const std::optional<view::HeightRange> range = command.sharedRange ? sharedRange(found.cells) : command.range;
     for (const auto& cell : found.cells) {
-        const InfoReport report = describeCell(command, cell, claimed);
+        const InfoReport report = describeCell(command, cell, claimed, range);
         if (!report.read.ok) std::cerr << failureText(report.read) << "\n";
         if (!report.pictureResult.ok) std::cerr << failureText(report.pictureResult) << "\n";
         allSound = allSound && report.read.ok && report.summary.sound() && report.pictureResult.ok;

@@ -5,6 +5,7 @@
 #include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kSmallestPicture = 16;
 const wxSize kCanvasMinimum(320, 320);
-constexpr int kInfoHeight = 170;
+constexpr int kInfoMargin = 8;
 
 wxBitmap bitmapOf(const view::Image& picture) {
     wxImage image(picture.width, picture.height, false);
@@ -41,9 +42,14 @@ CellPane::CellPane(wxWindow* parent, const wxString& role)
     canvas_ =
         new wxWindow(this, wxID_ANY, wxDefaultPosition, kCanvasMinimum, wxFULL_REPAINT_ON_RESIZE, role + " picture");
     canvas_->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    info_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, kInfoHeight),
+    // Every summary line shows without scrolling down; a line wider than the
+    // pane scrolls sideways.
+    info_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP, wxDefaultValidator, role + " info");
     info_->SetFont(wxFont(wxFontInfo().Family(wxFONTFAMILY_TELETYPE)));
+    const int lineHeight = info_->GetCharHeight();
+    const int lines = static_cast<int>(view::summaryLines(dted::CellSummary{}).size());
+    info_->SetMinSize(wxSize(-1, lineHeight * (lines + 1) + kInfoMargin + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y)));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(title_, 0, wxALL, 4);
@@ -85,12 +91,23 @@ void CellPane::showMessage(const wxString& message) {
 
 wxString CellPane::infoText() const { return info_->GetValue(); }
 
+std::optional<view::HeightRange> CellPane::ownRange() const {
+    if (!cell_ || !cell_->summary.heights.hasHeights()) return std::nullopt;
+    return view::HeightRange{cell_->summary.heights.minimum, cell_->summary.heights.maximum};
+}
+
+void CellPane::useRange(std::optional<view::HeightRange> range) {
+    range_ = range;
+    drawnFor_ = wxSize();
+    canvas_->Refresh();
+}
+
 void CellPane::redrawPicture() {
     const wxSize room = canvas_->GetClientSize();
     if (!cell_ || room == drawnFor_) return;
     const dted::ElevationGrid& grid = cell_->grid;
     const view::Picture picture =
-        view::drawCell(grid, cell_->summary, fittingLongerSide(grid.lines, grid.points, room));
+        view::drawCell(grid, cell_->summary, fittingLongerSide(grid.lines, grid.points, room), range_);
     bitmap_ = bitmapOf(picture.image);
     map_ = picture.map;
     drawnFor_ = room;

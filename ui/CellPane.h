@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cell_summary.h"
@@ -27,6 +28,12 @@ public:
     void showMessage(const wxString& message);
 
     bool hasCell() const { return cell_ != nullptr; }
+    // The cell's lowest and highest height; nothing without a cell or heights.
+    std::optional<view::HeightRange> ownRange() const;
+    // The heights the colour ramp spans: the cell's own unless one is given.
+    void useRange(std::optional<view::HeightRange> range);
+    const std::optional<view::HeightRange>& rampRange() const { return range_; }
+    wxTextCtrl* info() const { return info_; }
     wxWindow* canvas() const { return canvas_; }
     wxString infoText() const;
     // The post under a point of the canvas as the status bar tells it; empty
@@ -57,4 +64,5 @@ private:
     wxBitmap bitmap_;
     view::MapSize map_{0, 0};
     wxSize drawnFor_;
+    std::optional<view::HeightRange> range_;
 };

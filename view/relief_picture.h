@@ -3,6 +3,8 @@
 // legend band below the map.
 #pragma once
 
+#include <optional>
+
 #include "cell_summary.h"
 #include "elevation_grid.h"
 #include "image.h"
@@ -34,12 +36,22 @@ Post postAtPixel(MapSize map, int lines, int points, int x, int y);
 constexpr int kLegendHeight = 26;
 int legendWidth(const dted::CellSummary& summary);
 
+// The heights the colour ramp spans, lowest to highest. Without one a
+// picture spans its own cell's heights; with one, shared by several
+// pictures, a colour means the same height in each.
+struct HeightRange {
+    int low;
+    int high;
+};
+
 struct Picture {
     Image image;
     MapSize map;  // the map's place: the top-left corner of the image
 };
 
-// The picture of a cell. `longerSide` 0 draws one pixel per post.
-Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide = 0);
+// The picture of a cell. `longerSide` 0 draws one pixel per post. Heights
+// outside `range` take the colour of its nearer end.
+Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide = 0,
+                 std::optional<HeightRange> range = std::nullopt);
 
 }  // namespace view

@@ -3,6 +3,7 @@
 // plain message, not a crash, for a cell that cannot be read.
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdio>
 
@@ -114,9 +115,45 @@ TEST_F(Preview, ShowsTheOutputBesideTheInputOnceItExists) {
     EXPECT_NE(preview->outputPane()->infoText().Find("void posts       0 (0.00 %)"), wxNOT_FOUND)
         << preview->outputPane()->infoText();
 
+    // One ramp for both: a colour is one height in either pane.
+    const auto in = preview->inputPane()->ownRange();
+    const auto out = preview->outputPane()->ownRange();
+    ASSERT_TRUE(in && out);
+    ASSERT_TRUE(preview->inputPane()->rampRange() && preview->outputPane()->rampRange());
+    for (CellPane* pane : {preview->inputPane(), preview->outputPane()}) {
+        EXPECT_EQ(pane->rampRange()->low, std::min(in->low, out->low));
+        EXPECT_EQ(pane->rampRange()->high, std::max(in->high, out->high));
+    }
+
     // Asked again with an output not yet written: the same window, output pane gone.
     EXPECT_EQ(openPreview(dir / "s12.dt0", dir / "later.dt0"), preview);
     EXPECT_FALSE(preview->outputPane()->IsShown());
+}
+
+// Every summary line shows without scrolling.
+TEST_F(Preview, ShowsEverySummaryLine) {
+    testing_support::writeSyntheticCell(dir / "s12.dt0", smallCell());
+    PreviewFrame* preview = openPreview(dir / "s12.dt0");
+    ASSERT_NE(preview, nullptr);
+    wxTextCtrl* info = preview->inputPane()->info();
+    const int lines = info->GetNumberOfLines();
+    ASSERT_GT(lines, 8);
+    EXPECT_GE(info->GetClientSize().y, (lines - 1) * info->GetCharHeight()) << lines << " lines";
+}
+
+// Ctrl+W and Escape close the preview, pressed for real.
+TEST_F(Preview, CtrlWAndEscapeCloseIt) {
+    testing_support::writeSyntheticCell(dir / "s12.dt0", smallCell());
+    for (const auto& [key, modifiers] : {std::pair<int, int>{'w', wxMOD_CONTROL}, {WXK_ESCAPE, wxMOD_NONE}}) {
+        PreviewFrame* preview = openPreview(dir / "s12.dt0");
+        ASSERT_NE(preview, nullptr);
+        preview->inputPane()->canvas()->SetFocus();
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == preview->inputPane()->canvas(); }));
+        wxUIActionSimulator keys;
+        keys.Char(key, modifiers);
+        EXPECT_TRUE(waitUntil([&] { return wxWindow::FindWindowByName(kPreviewFrameName, frame()) == nullptr; }))
+            << key;
+    }
 }
 
 struct UnreadableCase {
