@@ -3,7 +3,10 @@
 #include <csignal>
 #include <cstdio>
 
+#include <wx/config.h>
+
 #include "MainFrame.h"
+#include "settings_file.h"
 #include "start_arguments.h"
 
 wxIMPLEMENT_APP_NO_MAIN(harlune);
@@ -16,6 +19,7 @@ StartRequest startRequest;
 }  // namespace
 
 bool harlune::OnInit() {
+    delete wxConfigBase::Set(harlune_ui::openSettings());
     auto* frame = new MainFrame("Harlune", wxDefaultPosition, wxDefaultSize, kMainFrameStyle);
     if (!startRequest.cell.empty()) frame->LoadCell(wxString(startRequest.cell.c_str(), *wxConvFileName));
     frame->Show(true);
