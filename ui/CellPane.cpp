@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "dtedFunctions.h"
@@ -18,6 +19,10 @@
 namespace {
 
 constexpr int kSmallestPicture = 16;
+// An enlarged picture is drawn whole, so its size is bounded: 4096 pixels
+// on its longer side is a 48 MB bitmap at most.
+constexpr int kLargestPicture = 4096;
+constexpr double kWheelStep = 1.25;
 const wxSize kCanvasMinimum(320, 320);
 constexpr int kInfoMargin = 8;
 
@@ -60,6 +65,10 @@ CellPane::CellPane(wxWindow* parent, const wxString& role)
     canvas_->Bind(wxEVT_PAINT, &CellPane::OnPaint, this);
     canvas_->Bind(wxEVT_MOTION, &CellPane::OnMotion, this);
     canvas_->Bind(wxEVT_LEAVE_WINDOW, &CellPane::OnLeave, this);
+    canvas_->Bind(wxEVT_MOUSEWHEEL, &CellPane::OnWheel, this);
+    canvas_->Bind(wxEVT_LEFT_DOWN, &CellPane::OnDown, this);
+    canvas_->Bind(wxEVT_LEFT_UP, &CellPane::OnUp, this);
+    canvas_->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
 }
 
 void CellPane::showCell(const std::string& path) {
@@ -77,6 +86,8 @@ void CellPane::showCell(const std::string& path) {
     info_->SetValue(harlune_ui::shownText(view::alignedText(view::summaryLines(cell->summary))));
     cell_ = std::move(cell);
     message_.clear();
+    zoom_ = 1;
+    scroll_ = wxPoint();
     drawnFor_ = wxSize();
     canvas_->Refresh();
 }
@@ -106,17 +117,46 @@ void CellPane::redrawPicture() {
     const wxSize room = canvas_->GetClientSize();
     if (!cell_ || room == drawnFor_) return;
     const dted::ElevationGrid& grid = cell_->grid;
-    const view::Picture picture =
-        view::drawCell(grid, cell_->summary, fittingLongerSide(grid.lines, grid.points, room), range_);
+    const int fitted = fittingLongerSide(grid.lines, grid.points, room);
+    const int longerSide = std::min(static_cast<int>(fitted * zoom_), std::max(fitted, kLargestPicture));
+    const view::Picture picture = view::drawCell(grid, cell_->summary, longerSide, range_);
     bitmap_ = bitmapOf(picture.image);
     map_ = picture.map;
     drawnFor_ = room;
 }
 
+// Centred while it fits; an enlarged picture scrolled, never past its edges.
 wxPoint CellPane::pictureOrigin() const {
     const wxSize room = canvas_->GetClientSize();
-    return {std::max(0, (room.x - bitmap_.GetWidth()) / 2), std::max(0, (room.y - bitmap_.GetHeight()) / 2)};
+    const auto place = [](int roomSide, int pictureSide, int scrolled) {
+        if (pictureSide <= roomSide) return (roomSide - pictureSide) / 2;
+        return -std::clamp(scrolled, 0, pictureSide - roomSide);
+    };
+    return {place(room.x, bitmap_.GetWidth(), scroll_.x), place(room.y, bitmap_.GetHeight(), scroll_.y)};
 }
+
+void CellPane::zoomAt(const wxPoint& at, double factor) {
+    if (!cell_) return;
+    redrawPicture();
+    const wxPoint before = pictureOrigin();
+    // The spot under the pointer, as a share of the map.
+    const double shareX = (at.x - before.x) / static_cast<double>(map_.width);
+    const double shareY = (at.y - before.y) / static_cast<double>(map_.height);
+    zoom_ = std::max(1.0, zoom_ * factor);
+    drawnFor_ = wxSize();
+    redrawPicture();
+    scroll_ = wxPoint(static_cast<int>(shareX * map_.width) - at.x, static_cast<int>(shareY * map_.height) - at.y);
+    scroll_ = -pictureOrigin();  // kept within the picture's edges
+    canvas_->Refresh();
+}
+
+void CellPane::panBy(const wxSize& by) {
+    scroll_ = -pictureOrigin() - wxPoint(by.x, by.y);
+    scroll_ = -pictureOrigin();  // kept within the picture's edges
+    canvas_->Refresh();
+}
+
+view::Picture CellPane::fullPicture() const { return view::drawCell(cell_->grid, cell_->summary, 0, range_); }
 
 wxRect CellPane::mapRect() {
     redrawPicture();
@@ -157,7 +197,31 @@ void CellPane::OnPaint(wxPaintEvent&) {
     }
 }
 
+void CellPane::OnWheel(wxMouseEvent& event) {
+    const int steps = event.GetWheelRotation() / std::max(1, event.GetWheelDelta());
+    if (steps != 0) zoomAt(event.GetPosition(), std::pow(kWheelStep, steps));
+    if (auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame)) {
+        frame->SetStatusText(describePoint(event.GetPosition()));
+    }
+}
+
+void CellPane::OnDown(wxMouseEvent& event) {
+    dragFrom_ = event.GetPosition();
+    if (!canvas_->HasCapture()) canvas_->CaptureMouse();
+    event.Skip();
+}
+
+void CellPane::OnUp(wxMouseEvent& event) {
+    if (canvas_->HasCapture()) canvas_->ReleaseMouse();
+    event.Skip();
+}
+
 void CellPane::OnMotion(wxMouseEvent& event) {
+    if (event.Dragging() && event.LeftIsDown()) {
+        const wxPoint at = event.GetPosition();
+        panBy(wxSize(at.x - dragFrom_.x, at.y - dragFrom_.y));
+        dragFrom_ = at;
+    }
     if (auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame)) {
         frame->SetStatusText(describePoint(event.GetPosition()));
     }

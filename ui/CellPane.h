@@ -28,6 +28,8 @@ public:
     void showMessage(const wxString& message);
 
     bool hasCell() const { return cell_ != nullptr; }
+    // The cell file's name without its folder.
+    wxString cellName() const { return cell_ ? wxString::FromUTF8(cell_->name) : wxString(); }
     // The cell's lowest and highest height; nothing without a cell or heights.
     std::optional<view::HeightRange> ownRange() const;
     // The heights the colour ramp spans: the cell's own unless one is given.
@@ -41,6 +43,14 @@ public:
     wxString describePoint(const wxPoint& point);
     // Where the map (the picture without its legend) lies on the canvas.
     wxRect mapRect();
+    // Enlarges the picture by `factor` (below 1 shrinks it, never below the
+    // fitted size) keeping the spot under `at` where it is.
+    void zoomAt(const wxPoint& at, double factor);
+    // Moves an enlarged picture by `by` pixels.
+    void panBy(const wxSize& by);
+    // The cell's picture as harlune-info draws it, one pixel per post, over
+    // the pane's colour ramp.
+    view::Picture fullPicture() const;
 
 private:
     struct LoadedCell {
@@ -52,6 +62,9 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnDown(wxMouseEvent& event);
+    void OnUp(wxMouseEvent& event);
     void redrawPicture();
     wxPoint pictureOrigin() const;
 
@@ -65,4 +78,7 @@ private:
     view::MapSize map_{0, 0};
     wxSize drawnFor_;
     std::optional<view::HeightRange> range_;
+    double zoom_ = 1;      // 1: the picture fits the canvas
+    wxPoint scroll_;       // the canvas's top-left corner within an enlarged picture
+    wxPoint dragFrom_;     // the pointer at the last step of a drag
 };

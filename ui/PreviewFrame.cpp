@@ -1,6 +1,9 @@
 #include "PreviewFrame.h"
 
 #include <wx/accel.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
@@ -8,6 +11,10 @@
 #include <filesystem>
 
 #include "CellPane.h"
+#include "dialog_folders.h"
+#include "messages.h"
+#include "path_text.h"
+#include "png_file.h"
 
 PreviewFrame::PreviewFrame(wxWindow* parent)
     : wxFrame(parent, wxID_ANY, "Harlune Preview", wxDefaultPosition, wxSize(900, 720), wxDEFAULT_FRAME_STYLE,
@@ -21,10 +28,44 @@ PreviewFrame::PreviewFrame(wxWindow* parent)
     panel->SetSizer(row);
     CreateStatusBar(1, wxST_SIZEGRIP, wxID_ANY, "preview_status");
 
-    // Ctrl+W and Escape close the preview, as they close a document window.
-    wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'W', wxID_CLOSE}, {wxACCEL_NORMAL, WXK_ESCAPE, wxID_CLOSE}};
-    SetAcceleratorTable(wxAcceleratorTable(2, keys));
+    auto* fileMenu = new wxMenu;
+    fileMenu->Append(kSaveInputPicture, "Save &input picture...\tCtrl+S", "Save the input cell's picture as PNG");
+    fileMenu->Append(kSaveOutputPicture, "Save &output picture...", "Save the output cell's picture as PNG");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(wxID_CLOSE, "&Close\tCtrl+W", "Close the preview");
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(fileMenu, "&File");
+    SetMenuBar(menuBar);
+    // Escape closes the preview too, as it closes a dialog.
+    wxAcceleratorEntry escape(wxACCEL_NORMAL, WXK_ESCAPE, wxID_CLOSE);
+    SetAcceleratorTable(wxAcceleratorTable(1, &escape));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { savePicture(input_); }, kSaveInputPicture);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { savePicture(output_); }, kSaveOutputPicture);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(input_->hasCell()); }, kSaveInputPicture);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event) { event.Enable(output_->IsShown() && output_->hasCell()); },
+        kSaveOutputPicture);
+}
+
+// One pixel per post over the panes' shared ramp, written as every file is:
+// whole, or not at all.
+void PreviewFrame::savePicture(CellPane* pane) {
+    if (!pane->hasCell()) return;
+    wxFileDialog dialog(this, "Save Picture", harlune_ui::startFolder(wxEmptyString), pane->cellName() + ".png",
+                        "PNG pictures (*.png)|*.png", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return;
+    const std::string path = harlune_ui::pathBytes(dialog.GetPath());
+    harlune_ui::rememberFileFolder(dialog.GetPath());
+    const dted::Result written = view::writePng(path, pane->fullPicture().image);
+    if (!written.ok) {
+        SetStatusText(harlune_ui::shownText(written.message));
+        wxMessageBox(harlune_ui::shownText(written.text()), dted::text::kErrorCaption, wxICON_ERROR, this);
+        return;
+    }
+    SetStatusText(harlune_ui::shownText("Picture written: " + path));
 }
 
 void PreviewFrame::showCells(const std::string& input, const std::string& output) {
