@@ -82,6 +82,7 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
     Progress progress(plan.cells.size(), tally.skipped,
                       !settings.quiet && !settings.progressLines && ::isatty(STDERR_FILENO));
     WorkerEvents events;
+    events.started = [&](std::size_t cell) { lines.started(pending[cell].input); };
     events.finished = [&](std::size_t cell, const CellReport& report) {
         reports[cell] = report;
         ++done;

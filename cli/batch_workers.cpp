@@ -81,6 +81,7 @@ private:
         }
         ::close(ends[1]);
         running_.push_back({pid, ends[0], cell, {}});
+        if (events_.started) events_.started(cell);
         return true;
     }
 

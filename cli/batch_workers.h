@@ -10,6 +10,8 @@
 #include "single_convert.h"
 
 struct WorkerEvents {
+    // When a worker takes up a cell.
+    std::function<void(std::size_t cell)> started;
     // Once for each cell that came to an outcome, in the order they finish.
     std::function<void(std::size_t cell, const CellReport& report)> finished;
     // About four times a second while the workers run.

@@ -7,12 +7,13 @@
 #include "exit_codes.h"
 #include "single_convert.h"
 #include "stop_signals.h"
+#include "usage_error.h"
 
 int main(int argc, char** argv) {
     ignoreSignalsThatKillWrites();
     const CommandLine command = parseCommandLine(argc, argv);
     if (!command.usageError.empty()) {
-        std::cerr << "harlune-convert: " << command.usageError << "\n\n" << usageText();
+        std::cerr << usageErrorText(kProgramName, command.usageError);
         return kExitUsage;
     }
     switch (command.form) {

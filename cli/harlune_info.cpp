@@ -1,4 +1,5 @@
 // harlune-info: what DTED cells hold, as text, JSON and pictures.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -18,6 +19,8 @@
 #include "png_file.h"
 #include "relief_picture.h"
 #include "terminal_text.h"
+#include "usage_error.h"
+#include "world_file.h"
 
 namespace {
 
@@ -29,7 +32,8 @@ std::string picturePath(const InfoCommand& command, const CellJob& cell) {
 // A picture is written as a cell is: an existing one replaced only with
 // --force, never a cell of the run nor anything but a file or a link.
 dted::Result drawPicture(const InfoCommand& command, const std::string& path, const std::vector<dted::SeenFile>& cells,
-                         const dted::ElevationGrid& grid, const dted::CellSummary& summary) {
+                         const dted::ElevationGrid& grid, const dted::CellSummary& summary,
+                         const std::optional<view::HeightRange>& range) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
@@ -40,8 +44,26 @@ dted::Result drawPicture(const InfoCommand& command, const std::string& path, co
     if (look.existing && !command.force) return dted::Result::failure(dted::text::kOutputExists, path);
     const dted::WriteOptions options{look.existing ? dted::ReplacePolicy::Replace : dted::ReplacePolicy::KeepExisting,
                                      false, look.existing};
-    view::CellPicture picture(grid, summary, command.size);
-    return view::writePng(path, picture, options);
+    view::CellPicture picture(grid, summary, command.size, range);
+    dted::Result written = view::writePng(path, picture, options);
+    if (written.ok && command.worldFile) written = view::writeWorldFiles(path, summary, picture.map(), command.force);
+    return written;
+}
+
+// The lowest and highest height of all the cells that can be read, for one
+// colour ramp across their pictures; nothing when none has a height.
+std::optional<view::HeightRange> sharedRange(const std::vector<CellJob>& cells) {
+    std::optional<view::HeightRange> range;
+    for (const auto& cell : cells) {
+        dted::CellSummary summary;
+        if (!dted::summarizeFile(cell.input, summary).ok) continue;
+        const dted::ElevationStatistics& heights = summary.heights;
+        if (!heights.hasHeights()) continue;
+        if (!range) range = view::HeightRange{heights.minimum, heights.maximum};
+        range->low = std::min<int>(range->low, heights.minimum);
+        range->high = std::max<int>(range->high, heights.maximum);
+    }
+    return range;
 }
 
 // Pictures already written in this run, by path, with the cell each shows:
@@ -49,7 +71,7 @@ dted::Result drawPicture(const InfoCommand& command, const std::string& path, co
 using ClaimedPictures = std::map<std::string, std::string>;
 
 void describeCell(const InfoCommand& command, const CellJob& cell, const std::vector<dted::SeenFile>& cells,
-                  ClaimedPictures& claimed, InfoReport& report) {
+                  ClaimedPictures& claimed, const std::optional<view::HeightRange>& range, InfoReport& report) {
     // Without a picture the records are streamed: no copy of the whole cell.
     if (command.png.empty() && command.pngDir.empty()) {
         report.read = dted::summarizeFile(cell.input, report.summary);
@@ -61,18 +83,18 @@ void describeCell(const InfoCommand& command, const CellJob& cell, const std::ve
     report.summary = dted::summarizeStore(grid);
     report.picture = picturePath(command, cell);
     const auto [claim, fresh] = claimed.emplace(report.picture, cell.input);
-    report.pictureResult = fresh ? drawPicture(command, report.picture, cells, grid, report.summary)
+    report.pictureResult = fresh ? drawPicture(command, report.picture, cells, grid, report.summary, range)
                                  : dted::Result::failure("Another cell's picture has the same name",
                                                          report.picture + " (from " + claim->second + ")");
 }
 
 // Memory running out is that cell's failure, or its picture's.
 InfoReport describeCell(const InfoCommand& command, const CellJob& cell, const std::vector<dted::SeenFile>& cells,
-                        ClaimedPictures& claimed) {
+                        ClaimedPictures& claimed, const std::optional<view::HeightRange>& range) {
     InfoReport report;
     report.path = cell.input;
     try {
-        describeCell(command, cell, cells, claimed, report);
+        describeCell(command, cell, cells, claimed, range, report);
     } catch (const std::bad_alloc&) {
         dted::Result& failed = report.read.ok && !report.picture.empty() ? report.pictureResult : report.read;
         failed = dted::Result::failure(dted::text::kOutOfMemory, report.picture.empty() ? cell.input : report.picture);
@@ -88,7 +110,7 @@ dted::Result damageOf(const InfoReport& report) {
 }
 
 int usageError(const std::string& why) {
-    std::cerr << "harlune-info: " << why << "\n\n" << infoUsageText();
+    std::cerr << usageErrorText("harlune-info", why);
     return kExitUsage;
 }
 
@@ -121,8 +143,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> inputs;
     for (const auto& cell : found.cells) inputs.push_back(cell.input);
     const std::vector<dted::SeenFile> cells = dted::filesRead(inputs);
+    const std::optional<view::HeightRange> range = command.sharedRange ? sharedRange(found.cells) : command.range;
     for (const auto& cell : found.cells) {
-        const InfoReport report = describeCell(command, cell, cells, claimed);
+        const InfoReport report = describeCell(command, cell, cells, claimed, range);
         for (const dted::Result& failure : {report.read, damageOf(report), report.pictureResult}) {
             if (!failure.ok) std::cerr << failureText(failure) << "\n";
         }

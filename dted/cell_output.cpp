@@ -167,6 +167,19 @@ bool isFolder(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// "No such file or directory" for a new file means its folder is missing;
+// saying which folder spares the user guessing which part of the path.
+std::string openFailureReason(const std::string& target, int error) {
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    struct stat info {};
+    if (error == ENOENT && ::stat(folder.c_str(), &info) != 0) return target + ": folder " + folder + " does not exist";
+    if (error == ENOTDIR && ::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        return target + ": " + folder + " is not a folder";
+    }
+    return systemReason(target, error);
+}
+
 }  // namespace
 
 std::string temporaryFilePrefix(const std::string& target, pid_t writer) {
@@ -200,7 +213,7 @@ Result CellOutput::open() {
     removeStaleTemporaryFiles(target_);
     std::string name = temporaryFilePrefix(target_, ::getpid()) + std::string(kTemporaryUniqueLength, 'X');
     fd_ = createPending(name);
-    if (fd_ < 0) return Result::failure(text::kCouldNotOpen, systemReason(target_, errno));
+    if (fd_ < 0) return Result::failure(text::kCouldNotOpen, openFailureReason(target_, errno));
     temporary_ = std::move(name);
     return Result::success();
 }

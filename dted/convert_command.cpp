@@ -95,10 +95,7 @@ HeaderDecision decideOnHeader(const CellFile& input, const DamageQuestion& mayCo
 std::string writtenDetail(const std::string& outputPath, int damagedCount, const std::string& trusted) {
     std::string notes;
     if (damagedCount > 0) {
-        notes = std::to_string(damagedCount) +
-                (damagedCount == 1 ? " damaged input record; the records made from it carry"
-                                   : " damaged input records; the records made from them carry") +
-                " checksums that do not verify";
+        notes = text::damageCarried(damagedCount);
     }
     if (!trusted.empty()) notes += (notes.empty() ? "" : "; ") + std::string("header taken on trust: ") + trusted;
     return notes.empty() ? outputPath : outputPath + " (" + notes + ")";
@@ -180,8 +177,11 @@ ConvertOutcome convert(const std::string& inputPath, const std::string& outputPa
                    [&output](const unsigned char* bytes, std::size_t length) { return output.append(bytes, length); });
     if (!streamed.ok) return failed(streamed);
     if (Result published = output.publish(); !published.ok) return failed(std::move(published));
+    const int damagedUsed = damagedRecordsUsed(damage.damaged, stride);
     return {ConvertStatus::Written,
-            {true, text::kWritten, writtenDetail(outputPath, damagedRecordsUsed(damage.damaged, stride), header.trusted)}};
+            {true, text::kWritten, writtenDetail(outputPath, damagedUsed, header.trusted)},
+            damagedUsed,
+            header.trusted};
 }
 
 }  // namespace

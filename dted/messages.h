@@ -26,9 +26,18 @@ inline const char* const kConvertAnyway = "Convert anyway?";
 inline const char* const kErrorCaption = "ERROR!";
 inline const char* const kConfirmCaption = "Confirm";
 inline const char* const kSuccessCaption = "Success!";
+inline const char* const kWarningCaption = "Warning!";
 
 inline std::string levelPairRefused(char inputLevel, char outputLevel) {
     return std::string("Level ") + inputLevel + " cannot be converted to Level " + outputLevel + "!";
+}
+
+// What an output converted from a damaged cell after a Yes carries.
+inline std::string damageCarried(int damagedRecords) {
+    return std::to_string(damagedRecords) +
+           (damagedRecords == 1 ? " damaged input record; the records made from it carry"
+                                : " damaged input records; the records made from them carry") +
+           " checksums that do not verify";
 }
 
 inline std::string notLevelCell(int level) { return "Input file is not a Level " + std::to_string(level) + " cell!"; }

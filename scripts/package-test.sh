@@ -46,6 +46,10 @@ for wanted in ./usr/bin/harlune ./usr/bin/harlune-convert ./usr/bin/harlune-chec
   grep -qx "$wanted" "$work/contents" || fail "$deb lacks $wanted"
 done
 ! grep -q harlune-sample "$work/contents" || fail "$deb holds the developer tool harlune-sample"
+dpkg-deb -f "$deb" Recommends | grep -qw bash-completion || fail "$deb does not recommend bash-completion"
+for program in harlune harlune-convert harlune-info; do
+  dpkg-deb -f "$deb" Description | grep -qw "$program" || fail "the description of $deb does not name $program"
+done
 
 echo "== Installing $deb"
 # Slim Debian images tell dpkg to leave out every manual page, folders
@@ -99,6 +103,14 @@ metainfo=$(grep '^/usr/share/metainfo/.*\.metainfo\.xml$' "$work/installed")
 appstreamcli validate --no-net "$metainfo" || fail "$metainfo is not valid AppStream metainfo"
 grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$metainfo" ||
   fail "$metainfo does not launch $(basename "$desktop")"
+
+echo "== File type of cells, and the window offered for them"
+grep -qx "MimeType=application/x-dted;" "$desktop" || fail "$desktop offers the window for no file type"
+for name in n45.dt0 n45.dt1 N45.DT2 n45.Dt1; do
+  printf "UHL1" > "$work/$name"
+  type=$(gio info -a standard::content-type "$work/$name" | sed -n 's/^ *standard::content-type: //p')
+  [ "$type" = application/x-dted ] || fail "$name is taken for $type, not application/x-dted"
+done
 
 echo "== Completion, loaded as bash-completion loads it"
 for program in $programs; do

@@ -77,9 +77,22 @@ void MainFrame::OnConvert(wxCommandEvent&) {
     showOutcome(*outcome, output);
 }
 
+// Written as asked, but not sound: the box must not read as a plain success.
+void MainFrame::showDamagedOutput(const dted::ConvertOutcome& outcome, const std::string& outputPath) {
+    SetStatusText(harlune_ui::shownText("Written with damage marks: " + outputPath));
+    const std::string text = std::string(dted::text::kWritten) + "\n" + outputPath +
+                             "\nThe output carries the damage marks: " +
+                             dted::text::damageCarried(outcome.damagedRecords) + ".";
+    wxMessageBox(harlune_ui::shownText(text), dted::text::kWarningCaption, wxOK | wxICON_WARNING, this);
+}
+
 void MainFrame::showOutcome(const dted::ConvertOutcome& outcome, const std::string& outputPath) {
     switch (outcome.status) {
         case dted::ConvertStatus::Written:
+            if (outcome.damagedRecords > 0) {
+                showDamagedOutput(outcome, outputPath);
+                break;
+            }
             SetStatusText(harlune_ui::shownText("Written: " + outcome.result.detail));
             wxMessageBox(harlune_ui::shownText(outcome.result.text()), dted::text::kSuccessCaption,
                          wxOK | wxICON_INFORMATION, this);

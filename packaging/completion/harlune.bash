@@ -41,11 +41,12 @@ _harlune() {
         esac
         ;;
     harlune-info)
-        options="--json --png --png-dir --size --force --help --version"
+        options="--json --png --png-dir --size --force --range --world-file --help --version"
         case $previous in
         --png) _harlune_files "$word" '*.[pP][nN][gG]'; return ;;
         --png-dir) _harlune_folders "$word"; return ;;
         --size) return ;;
+        --range) mapfile -t COMPREPLY < <(compgen -W "shared" -- "$word"); return ;;
         esac
         ;;
     harlune-check)

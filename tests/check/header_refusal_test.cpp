@@ -15,7 +15,7 @@ namespace {
 using namespace testing_support;
 namespace field = dted::field;
 
-const std::string kRefused = "Input file's header does not fit its cell!\n";
+const std::string kRefused = "harlune-convert: Input file's header does not fit its cell!\n";
 
 Bytes level0Cell() {
     dted::SyntheticCell cell;
@@ -95,8 +95,8 @@ TEST(HeaderLie, AcceptedSaysWhatItTookOnTrust) {
     const auto converted =
         run(HARLUNE_CONVERT, "--accept-damaged " + quoted(dir / "in.dt0") + " " + quoted(dir / "out.dt1"));
     EXPECT_EQ(converted.exitCode, 0) << converted.output;
-    EXPECT_EQ(converted.output, "File written successfully\n" + dir / "out.dt1" +
-                                    " (header taken on trust: uhl-dsi-counts, file-length)\n");
+    EXPECT_EQ(converted.output, "File written successfully: " + dir / "out.dt1" +
+                                    " (Level 0 to 1; header taken on trust: uhl-dsi-counts, file-length)\n");
 }
 
 TEST(HeaderLie, ZeroIntervalIsNotTakenOnTrust) {

@@ -282,12 +282,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "loop.dt1", "existing.dt2", "File could not be opened", "loop.dt1"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// An output that cannot be opened names the part of its path that is wrong.
 TEST(FailedRun, SystemFailuresGiveThePathAndTheReason) {
     TempDir dir;
     writeSyntheticCell(dir / "good.dt1", levelCell('1', 2, 1201));
-    const auto outcome = run(dir / "good.dt1", dir / "missing/out.dt2");
-    EXPECT_EQ(outcome.result.text(),
-              "File could not be opened\n" + (dir / "missing/out.dt2") + ": No such file or directory");
+    writeFile(dir / "notes.txt", {'n'});
+    const std::pair<std::string, std::string> cases[] = {
+        {"missing/out.dt2", ": folder " + (dir / "missing") + " does not exist"},
+        {"notes.txt/out.dt2", ": " + (dir / "notes.txt") + " is not a folder"},
+        {"missing/deeper/out.dt2", ": folder " + (dir / "missing/deeper") + " does not exist"}};
+    for (const auto& [output, reason] : cases) {
+        const auto outcome = run(dir / "good.dt1", dir / output);
+        EXPECT_EQ(outcome.result.text(), "File could not be opened\n" + (dir / output) + reason);
+    }
 }
 
 }  // namespace

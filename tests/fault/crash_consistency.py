@@ -123,7 +123,7 @@ def apply(disk, call, arguments, result, reported):
             node.written += result
         text = strings(arguments)
         if text and text[0].startswith(REPORTS):
-            reported.add(text[0].split("\\n", 1)[1].rstrip("."))
+            reported.add(text[0].split(": ", 1)[1].rsplit(" (Level", 1)[0])
     elif call in ("fsync", "fdatasync"):
         node = disk.node(descriptor_path(arguments) or "")
         if isinstance(node, File):
