@@ -10,6 +10,7 @@
 #include "byte_order.h"
 #include "digit_field.h"
 #include "dted_levels.h"
+#include "header_shape.h"
 #include "record_check.h"
 
 namespace dted {
@@ -20,10 +21,6 @@ namespace {
 // written wrong.
 constexpr int kLowestHeight = -12000;
 constexpr int kHighestHeight = 9000;
-
-bool isTapeLabel(const unsigned char* record) {
-    return std::memcmp(record, kVolumeLabelTag, 3) == 0 || std::memcmp(record, kHeaderLabelTag, 3) == 0;
-}
 
 std::string percent(double value) {
     char text[32];
@@ -99,10 +96,7 @@ void CellChecker::takeHeader() {
     const auto text = reinterpret_cast<const char*>(header_);
     const auto lines = parseFourDigits(text + field::cUHLLONCOUNT.offset);
     const auto points = parseFourDigits(text + field::cUHLLATCOUNT.offset);
-    const bool tagged = std::memcmp(header_ + kUhlOffset, kUhlTag, 3) == 0 &&
-                        std::memcmp(header_ + kDsiOffset, kDsiTag, 3) == 0 &&
-                        std::memcmp(header_ + kAccOffset, kAccTag, 3) == 0;
-    if (!tagged || !lines || !points || *lines < 1 || *points < 1 || *lines > kMaxCount || *points > kMaxCount) {
+    if (!hasRecordTags(header_) || !isValidCount(lines) || !isValidCount(points)) {
         stage_ = Stage::Rest;
         return;
     }
@@ -174,8 +168,7 @@ HeightTally tallyHeights(const unsigned char* __restrict words, int points) {
 
 std::vector<short> decodedPosts(const unsigned char* words, int points) {
     std::vector<short> posts(static_cast<std::size_t>(points));
-    for (int p = 0; p < points; ++p)
-        posts[static_cast<std::size_t>(p)] = decodeElevation(words[2 * p], words[2 * p + 1]);
+    decodeElevations(words, points, posts.data());
     return posts;
 }
 

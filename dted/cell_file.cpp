@@ -9,27 +9,11 @@
 
 #include "digit_field.h"
 #include "dtedFunctions.h"
+#include "header_shape.h"
 #include "messages.h"
 #include "posix_io.h"
 
 namespace dted {
-
-namespace {
-
-bool isValidCount(std::optional<int> count) { return count && *count >= 1 && *count <= kMaxCount; }
-
-bool startsWith(const unsigned char* record, const char* tag) { return std::memcmp(record, tag, 3) == 0; }
-
-bool isTapeLabel(const unsigned char* record) {
-    return startsWith(record, kVolumeLabelTag) || startsWith(record, kHeaderLabelTag);
-}
-
-bool hasRecordTags(const unsigned char* header) {
-    return startsWith(header + kUhlOffset, kUhlTag) && startsWith(header + kDsiOffset, kDsiTag) &&
-           startsWith(header + kAccOffset, kAccTag);
-}
-
-}  // namespace
 
 CellFile::~CellFile() {
     if (fd_ >= 0) {
