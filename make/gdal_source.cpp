@@ -21,6 +21,11 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr long long kBlockCacheBytes = 8 * 1024 * 1024;
 // The approximate transformer's error allowance in source pixels, as gdalwarp's.
 constexpr double kTransformError = 0.125;
+// An affine way from a cell to a source must hold at every sample of a grid
+// of this many intervals each way, to this many pixels: far below the
+// on-centre test and the rounding of heights.
+constexpr int kLinearSamples = 16;
+constexpr double kLinearTolerance = 1e-7;
 // Positions sampled along each edge of a source to find its footprint.
 constexpr int kEdgeSamples = 64;
 constexpr double kFootMetres = 0.3048;
@@ -214,6 +219,41 @@ SourceFacts GdalSource::facts() const {
     const double rows = std::max(1, height_ - 1);
     facts.spacingArcSeconds = (facts.footprint.north - facts.footprint.south) / rows * kArcSecondsPerDegree;
     return facts;
+}
+
+std::optional<LinearPlacement> GdalSource::linearPlacement(const CellGrid& grid) const {
+    const double dx = grid.lonSpacing();
+    const double dy = grid.latSpacing();
+    const double cell[6] = {static_cast<double>(grid.cell.west), dx, 0, static_cast<double>(grid.cell.south), 0, dy};
+    void* exact = GDALCreateGenImgProjTransformer3(wgs84().c_str(), cell, crs_.c_str(), geoTransform_);
+    if (!exact) return std::nullopt;
+    // The corners west and south fix the map; the samples test it.
+    const int side = kLinearSamples + 1;
+    std::vector<double> x, y;
+    for (int j = 0; j < side; ++j) {
+        for (int i = 0; i < side; ++i) {
+            x.push_back(static_cast<double>(grid.lines - 1) * i / kLinearSamples);
+            y.push_back(static_cast<double>(grid.points - 1) * j / kLinearSamples);
+        }
+    }
+    const std::vector<double> lines = x, points = y;
+    std::vector<double> z(x.size(), 0);
+    std::vector<int> ok(x.size(), 0);
+    const bool transformed = GDALGenImgProjTransform(exact, FALSE, static_cast<int>(x.size()), x.data(), y.data(),
+                                                     z.data(), ok.data());
+    GDALDestroyGenImgProjTransformer(exact);
+    if (!transformed || std::count(ok.begin(), ok.end(), 0) > 0) return std::nullopt;
+    const std::size_t east = kLinearSamples, north = static_cast<std::size_t>(side) * kLinearSamples;
+    const double lastLine = grid.lines - 1, lastPoint = grid.points - 1;
+    const LinearPlacement placement{x[0] - 0.5, (x[east] - x[0]) / lastLine, (x[north] - x[0]) / lastPoint,
+                                    y[0] - 0.5, (y[east] - y[0]) / lastLine, (y[north] - y[0]) / lastPoint};
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        if (std::abs(placement.x(lines[k], points[k]) - (x[k] - 0.5)) > kLinearTolerance ||
+            std::abs(placement.y(lines[k], points[k]) - (y[k] - 0.5)) > kLinearTolerance) {
+            return std::nullopt;
+        }
+    }
+    return placement;
 }
 
 void* GdalSource::transformerFor(const CellGrid& grid) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,18 @@ namespace make {
 struct SourceRefusal {
     std::string message;
     std::string detail;
+};
+
+// Where a cell's posts lie in a source whose pixel grid is an affine image of
+// the cell's (a source in geographic WGS 84): post (line, point) at pixel
+// coordinates x = x0 + line * xPerLine + point * xPerPoint, and so for y,
+// pixel (i, j)'s centre at (i, j).
+struct LinearPlacement {
+    double x0, xPerLine, xPerPoint;
+    double y0, yPerLine, yPerPoint;
+
+    double x(double line, double point) const { return x0 + line * xPerLine + point * xPerPoint; }
+    double y(double line, double point) const { return y0 + line * yPerLine + point * yPerPoint; }
 };
 
 struct SourceFacts {
@@ -44,6 +57,10 @@ public:
     // of them, lie in the source: pixel coordinates, pixel (i, j)'s centre at
     // (i, j); NaN where the position cannot be worked out.
     void postPositions(const CellGrid& grid, int point, int first, int count, double* x, double* y) const;
+
+    // The same places as plain arithmetic, when the way from the cell to
+    // the source is affine everywhere in the cell; none otherwise.
+    std::optional<LinearPlacement> linearPlacement(const CellGrid& grid) const;
 
     // Heights in metres of the pixels [x0, x0 + w) × [y0, y0 + h), row after
     // row, NaN where void (nodata, NaN, masked). False, with `error`, when the
