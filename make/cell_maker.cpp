@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "batch_run.h"
+#include "bulk_allocator.h"
 #include "cell_output.h"
 #include "dted_layout.h"
 #include "gdal_source.h"
@@ -27,8 +28,13 @@ constexpr int kPointsPerBand = 64;
 constexpr long long kMostWindowPixels = 2 * 1024 * 1024;
 // Lines turned from rows of posts into records at once.
 constexpr int kLinesPerBlock = 32;
+constexpr int kPrefetchRows = 16;
 constexpr int kHighest = 32767;
 constexpr int kLowest = -32766;  // -32767 is the void
+
+// A cell's posts, point after point (rows of one latitude): 26 MB at Level 2,
+// in huge pages where the kernel grants them.
+using CellHeights = std::vector<short, dted::BulkAllocator<short>>;
 
 struct Tile {
     int line0;
@@ -53,7 +59,10 @@ struct PixelBox {
     long long pixels() const { return (x1 - x0) * (y1 - y0); }
 };
 
-// Pixel (column + step * l, row) for the post on line l of a row.
+// The least whole number not below n / d, for d > 0.
+long ceilDivision(long n, long d) { return n >= 0 ? (n + d - 1) / d : -(-n / d); }
+
+// Pixel (column + step * l, row) for the post on line l of a row, step > 0.
 struct AlignedRow {
     long column;
     long step;
@@ -63,7 +72,7 @@ struct AlignedRow {
 // Fills the posts of the cell that are still void from one source.
 class CellFiller {
 public:
-    CellFiller(const GdalSource& source, const CellGrid& grid, Resampling method, std::vector<short>& heights)
+    CellFiller(const GdalSource& source, const CellGrid& grid, Resampling method, CellHeights& heights)
         : source_(source), grid_(grid), method_(method), heights_(heights) {
         placement_ = source_.linearPlacement(grid_);
         footprint_ = postFootprint();
@@ -191,7 +200,8 @@ private:
         const double y = placement_->y(t.line0, point);
         const AlignedRow aligned{nearestWhole(x), nearestWhole(placement_->xPerLine), nearestWhole(y)};
         const double span = t.lines - 1;
-        if (std::abs(x - aligned.column) + std::abs(placement_->xPerLine - aligned.step) * span >= kOnCentre ||
+        if (aligned.step < 1 ||
+            std::abs(x - aligned.column) + std::abs(placement_->xPerLine - aligned.step) * span >= kOnCentre ||
             std::abs(y - aligned.row) + std::abs(placement_->yPerLine) * span >= kOnCentre) {
             return std::nullopt;
         }
@@ -200,12 +210,38 @@ private:
 
     bool copyRow(const SourceWindow& window, const Tile& t, int point, const AlignedRow& aligned,
                  dted::Result& failure) {
+        if (aligned.row < window.y0 || aligned.row >= window.y0 + window.height) return true;
+        // The lines whose pixels lie within the window.
+        const long first = std::max(0L, ceilDivision(window.x0 - aligned.column, aligned.step));
+        const long last = std::min<long>(t.lines, ceilDivision(window.x0 + window.width - aligned.column, aligned.step));
+        const float* pixels =
+            window.heights + static_cast<long>(aligned.row - window.y0) * window.width + (aligned.column - window.x0);
         short* posts = row(point) + t.line0;
-        for (int l = 0; l < t.lines; ++l) {
-            if (posts[l] != dted::kVoidElevation) continue;
-            const double height = window.at(static_cast<int>(aligned.column + aligned.step * l), static_cast<int>(aligned.row));
-            if (std::isnan(height)) continue;
-            if (!holdable(height, t.line0 + l, point, failure)) return false;
+        // Without branches, so that the compiler can do several posts at once;
+        // a row with a height no cell can hold is gone through post by post
+        // to name the first void one that would take it.
+        bool holdableRow = true;
+        for (long l = first; l < last; ++l) {
+            const float height = pixels[aligned.step * l];
+            holdableRow &= std::isnan(height) | ((height > kLowest - 0.5f) & (height < kHighest + 0.5f));
+        }
+        if (!holdableRow) return copyRowPostByPost(pixels, t, point, aligned.step, first, last, failure);
+        for (long l = first; l < last; ++l) {
+            const float height = pixels[aligned.step * l];
+            const bool takes = posts[l] == dted::kVoidElevation && !std::isnan(height);
+            const short made = static_cast<short>(nearestWhole(takes ? height : 0.0f));
+            posts[l] = takes ? made : posts[l];
+        }
+        return true;
+    }
+
+    bool copyRowPostByPost(const float* pixels, const Tile& t, int point, long step, long first, long last,
+                           dted::Result& failure) {
+        short* posts = row(point) + t.line0;
+        for (long l = first; l < last; ++l) {
+            const float height = pixels[step * l];
+            if (posts[l] != dted::kVoidElevation || std::isnan(height)) continue;
+            if (!holdable(height, t.line0 + static_cast<int>(l), point, failure)) return false;
             posts[l] = static_cast<short>(nearestWhole(height));
         }
         return true;
@@ -249,7 +285,7 @@ private:
     const GdalSource& source_;
     const CellGrid& grid_;
     Resampling method_;
-    std::vector<short>& heights_;
+    CellHeights& heights_;
     std::optional<LinearPlacement> placement_;
     Footprint footprint_;
     int reach_ = 1;
@@ -275,7 +311,7 @@ struct DataCount {
     bool inside = false;  // a post off the cell's edges holds data
 };
 
-DataCount countData(const CellGrid& grid, const std::vector<short>& heights) {
+DataCount countData(const CellGrid& grid, const CellHeights& heights) {
     DataCount count;
     for (int p = 0; p < grid.points; ++p) {
         const short* posts = &heights[static_cast<std::size_t>(p) * grid.lines];
@@ -288,7 +324,7 @@ DataCount countData(const CellGrid& grid, const std::vector<short>& heights) {
     return count;
 }
 
-dted::Result writeCell(const CellGrid& grid, const std::vector<short>& heights, int partialCell,
+dted::Result writeCell(const CellGrid& grid, const CellHeights& heights, int partialCell,
                        const std::string& output, const MakeSettings& settings) {
     dted::MadeCellHeader header;
     header.level = grid.level;
@@ -320,6 +356,7 @@ dted::Result writeCell(const CellGrid& grid, const std::vector<short>& heights, 
         const int lines = std::min(kLinesPerBlock, grid.lines - line0);
         for (int p = 0; p < grid.points; ++p) {
             const short* posts = &heights[static_cast<std::size_t>(p) * grid.lines + line0];
+            __builtin_prefetch(posts + static_cast<std::size_t>(kPrefetchRows) * grid.lines);
             for (int l = 0; l < lines; ++l) block[static_cast<std::size_t>(l) * grid.points + p] = posts[l];
         }
         for (int l = 0; l < lines && stream.ok(); ++l) {
@@ -337,7 +374,7 @@ CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, const s
                     const MakeSettings& settings) {
     if (!settings.force && outputExists(output)) return {false, std::string(dted::text::kOutputExists) + "\n" + escapedForTerminal(output)};
     const CellGrid grid = cellGrid(settings.level, cell);
-    std::vector<short> heights(static_cast<std::size_t>(grid.lines) * grid.points, dted::kVoidElevation);
+    CellHeights heights(static_cast<std::size_t>(grid.lines) * grid.points, dted::kVoidElevation);
     for (const auto& group : groups) {
         dted::Result failure;
         auto source = openGroup(group, settings.band, failure);

@@ -311,6 +311,12 @@ bool GdalSource::read(int x0, int y0, int w, int h, std::vector<float>& heights,
     }
     const float noData = static_cast<float>(noData_);
     const float voidHeight = std::numeric_limits<float>::quiet_NaN();
+    if (!masked_ && scale_ == 1 && offset_ == 0) {
+        // Heights in metres already: only the voids change.
+        if (!hasNoData_) return true;
+        for (float& v : heights) v = v == noData ? voidHeight : v;
+        return true;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const float v = heights[i];
         const bool isVoid = (hasNoData_ && v == noData) || (masked_ && mask[i] == 0);
