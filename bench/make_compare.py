@@ -45,8 +45,8 @@ def wkt(epsg):
 
 def utm_source(path):
     """A 30 m GeoTIFF in UTM 32N covering the cell 45-46 N, 9-10 E."""
-    step, e0, n1 = 30.0, 415000.0, 5100000.0
-    columns, rows = 3100, 3900
+    step, e0, n1 = 30.0, 495000.0, 5100000.0  # the cell spans 500 to 579 km east, 4983 to 5097 km north
+    columns, rows = 3100, 3960
     y, x = np.mgrid[0:rows, 0:columns]
     h = (200 + 0.02 * x + 0.03 * y + 50 * np.sin(x / 300) * np.cos(y / 250)).astype(np.float32)
     ds = gdal.GetDriverByName("GTiff").Create(path, columns, rows, 1, gdal.GDT_Float32)

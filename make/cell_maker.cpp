@@ -92,6 +92,10 @@ public:
 private:
     // Half a post's spacing in source pixels, from the posts at the middle.
     Footprint postFootprint() const {
+        if (placement_) {
+            return {(std::abs(placement_->xPerLine) + std::abs(placement_->xPerPoint)) / 2,
+                    (std::abs(placement_->yPerLine) + std::abs(placement_->yPerPoint)) / 2};
+        }
         const int line = std::min(grid_.lines / 2, grid_.lines - 2);
         const int point = std::min(grid_.points / 2, grid_.points - 2);
         double x[2], y[2], xNext[2], yNext[2];

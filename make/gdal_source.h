@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cell_grid.h"
+#include "post_places.h"
 
 namespace make {
 
@@ -70,7 +71,9 @@ public:
 private:
     GdalSource() = default;
     bool prepare(int band, SourceRefusal& refusal);
-    void* transformerFor(const CellGrid& grid) const;
+    // The exact way from posts (line, point) of `grid` to pixel places.
+    void exactPlaces(const CellGrid& grid, int n, double* x, double* y, int* ok) const;
+    const PostPlaces& placesFor(const CellGrid& grid) const;
 
     std::string path_;
     void* dataset_ = nullptr;  // GDALDatasetH
@@ -86,9 +89,9 @@ private:
     double offset_ = 0;
     mutable void* transformer_ = nullptr;  // for the cell last asked about
     mutable CellId transformerCell_{-999, -999};
-    mutable int transformerLevel_ = -1;
-    mutable std::vector<double> z_;  // postPositions' buffers, kept between calls
-    mutable std::vector<int> ok_;
+    mutable std::unique_ptr<PostPlaces> places_;  // for the cell and level last asked about
+    mutable CellId placesCell_{-999, -999};
+    mutable int placesLevel_ = -1;
 };
 
 // Sets GDAL up for this program: every driver, errors kept for the messages
