@@ -28,6 +28,9 @@ constexpr int kPointsPerBand = 64;
 constexpr long long kMostWindowPixels = 2 * 1024 * 1024;
 // Lines turned from rows of posts into records at once.
 constexpr int kLinesPerBlock = 32;
+// Rows of posts asked for ahead while lines are gathered: one row's piece
+// lies a row's length from the last, too far apart for the processor to
+// see the pattern by itself.
 constexpr int kPrefetchRows = 16;
 constexpr int kHighest = 32767;
 constexpr int kLowest = -32766;  // -32767 is the void
@@ -179,16 +182,15 @@ private:
                 if (!copyRow(window, t, point, *aligned, failure)) return false;
                 continue;
             }
-            const double* xs = &x_[static_cast<std::size_t>(p) * t.lines];
-            const double* ys = &y_[static_cast<std::size_t>(p) * t.lines];
             if (placement_) {
                 for (int l = 0; l < t.lines; ++l) {
                     rowX_[l] = placement_->x(t.line0 + l, point);
                     rowY_[l] = placement_->y(t.line0 + l, point);
                 }
-                xs = rowX_.data();
-                ys = rowY_.data();
             }
+            const std::size_t placed = static_cast<std::size_t>(p) * t.lines;
+            const double* xs = placement_ ? rowX_.data() : x_.data() + placed;
+            const double* ys = placement_ ? rowY_.data() : y_.data() + placed;
             if (!fillRow(window, t, point, xs, ys, failure)) return false;
         }
         return true;
@@ -360,7 +362,7 @@ dted::Result writeCell(const CellGrid& grid, const CellHeights& heights, int par
         const int lines = std::min(kLinesPerBlock, grid.lines - line0);
         for (int p = 0; p < grid.points; ++p) {
             const short* posts = &heights[static_cast<std::size_t>(p) * grid.lines + line0];
-            __builtin_prefetch(posts + static_cast<std::size_t>(kPrefetchRows) * grid.lines);
+            if (p + kPrefetchRows < grid.points) __builtin_prefetch(posts + static_cast<std::size_t>(kPrefetchRows) * grid.lines);
             for (int l = 0; l < lines; ++l) block[static_cast<std::size_t>(l) * grid.points + p] = posts[l];
         }
         for (int l = 0; l < lines && stream.ok(); ++l) {
