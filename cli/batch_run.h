@@ -39,6 +39,9 @@ struct BatchTally {
 BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
                     const std::function<CellReport(const CellJob& cell)>& work);
 
+// "path: message" on stderr, then each further line indented.
+void printFailure(const BatchFailure& failure);
+
 // Anything but a folder stands in the output's place; a dangling link too,
 // since writing through it would create a file somewhere else.
 bool outputExists(const std::string& output);

@@ -5,11 +5,22 @@
 
 namespace harlune_ui {
 
-wxString convertProgramPath() {
-    wxFileName beside(wxStandardPaths::Get().GetExecutablePath());
-    beside.SetFullName("harlune-convert");
+wxString programBeside(const wxString& executable, const wxString& name, const wxString& built) {
+    wxFileName beside(executable);
+    beside.SetFullName(name);
     if (beside.IsFileExecutable()) return beside.GetFullPath();
-    return HARLUNE_CONVERT_BUILT;
+    if (!built.empty() && wxFileName::IsFileExecutable(built)) return built;
+    return wxEmptyString;
+}
+
+wxString convertProgramPath() {
+    const wxString found =
+        programBeside(wxStandardPaths::Get().GetExecutablePath(), "harlune-convert", HARLUNE_CONVERT_BUILT);
+    return found.empty() ? wxString(HARLUNE_CONVERT_BUILT) : found;
+}
+
+wxString makeProgramPath() {
+    return programBeside(wxStandardPaths::Get().GetExecutablePath(), "harlune-make", HARLUNE_MAKE_BUILT);
 }
 
 }  // namespace harlune_ui
