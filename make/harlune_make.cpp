@@ -5,12 +5,13 @@
 #include "make_command_line.h"
 #include "make_run.h"
 #include "stop_signals.h"
+#include "usage_error.h"
 
 int main(int argc, char** argv) {
     ignoreSignalsThatKillWrites();
     const make::MakeCommand command = make::parseMakeCommand(argc, argv);
     if (!command.usageError.empty()) {
-        std::cerr << "harlune-make: " << command.usageError << "\n\n" << make::makeUsageText();
+        std::cerr << usageErrorText("harlune-make", command.usageError);
         return kExitUsage;
     }
     switch (command.form) {

@@ -339,6 +339,16 @@ class MakeTest(unittest.TestCase):
                 self.refused(self.path(name), reason)
         self.make("--band", "2", self.path("bands.tif"))
 
+    def test_usage_errors_are_one_line_and_where_the_help_is(self):
+        for args in ([], ["-o"], ["--level", "3", "-o", self.out, "x.tif"], ["--shard", "2/2", "-o", self.out, "x.tif"]):
+            with self.subTest(args=args):
+                result = run(*args)
+                lines = result.stderr.splitlines()
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertEqual(len(lines), 2, result.stderr)
+                self.assertTrue(lines[0].startswith("harlune-make: "), result.stderr)
+                self.assertEqual(lines[1], "Try 'harlune-make --help'.")
+
     def test_two_shards_make_the_tree_of_one_run(self):
         d = 1 / 120
         write_tif(self.path("wide.tif"), terrain(361, 241).astype(np.float32), posts_transform(10, 47, d, d), nodata=VOID)
