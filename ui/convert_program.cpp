@@ -5,11 +5,19 @@
 
 namespace harlune_ui {
 
-wxString convertProgramPath() {
+namespace {
+
+wxString besideOrBuilt(const wxString& name, const wxString& built) {
     wxFileName beside(wxStandardPaths::Get().GetExecutablePath());
-    beside.SetFullName("harlune-convert");
+    beside.SetFullName(name);
     if (beside.IsFileExecutable()) return beside.GetFullPath();
-    return HARLUNE_CONVERT_BUILT;
+    return built;
 }
+
+}  // namespace
+
+wxString convertProgramPath() { return besideOrBuilt("harlune-convert", HARLUNE_CONVERT_BUILT); }
+
+wxString checkProgramPath() { return besideOrBuilt("harlune-check", HARLUNE_CHECK_BUILT); }
 
 }  // namespace harlune_ui
