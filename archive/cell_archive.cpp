@@ -3,8 +3,16 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <algorithm>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "dted_layout.h"
+#include "posix_io.h"
 
 namespace cell_archive {
 
@@ -12,30 +20,9 @@ namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// Archive extensions, longest first so that ".tar.gz" wins over ".gz".
-const char* const kExtensions[] = {".tar.gz", ".tgz", ".tar", ".zip", ".gz"};
-
-const char* archiveExtension(const std::string& path) {
-    const std::string name = lowered(path);
-    for (const char* extension : kExtensions) {
-        if (endsWith(name, extension)) return extension;
-    }
-    return nullptr;
-}
-
-bool hasCellExtension(const std::string& name) {
-    const std::string low = lowered(name);
-    return low.size() > 4 && endsWith(low.substr(0, low.size() - 1), ".dt") && low.back() >= '0' && low.back() <= '2';
-}
+// What no cell file reaches: the largest data area, the three header
+// records and a few tape labels before them.
+constexpr std::size_t kLongestCellFile = dted::kMaxDataAreaLength + dted::kHeaderLength + 8 * dted::kTapeLabelLength;
 
 // The entry's path with "." parts dropped; empty when it is absolute or
 // has a ".." part, either of which could lead an output out of its folder.
@@ -62,19 +49,6 @@ std::string errorOf(archive* a, const char* otherwise) {
 }
 
 }  // namespace
-
-bool isArchive(const std::string& path) { return archiveExtension(path) != nullptr; }
-
-bool isGzippedFile(const std::string& path) {
-    const char* extension = archiveExtension(path);
-    return extension && std::string(extension) == ".gz";
-}
-
-std::string folderName(const std::string& path) {
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    const char* extension = archiveExtension(name);
-    return extension ? name.substr(0, name.size() - std::string(extension).size()) : name;
-}
 
 ArchiveReader::ArchiveReader(const std::string& path)
     : path_(path), archive_(archive_read_new()), raw_(isGzippedFile(path)) {
@@ -110,7 +84,7 @@ ArchiveReader::Next ArchiveReader::next(std::string& name) {
         }
         const char* stored = archive_entry_pathname(entry);
         const std::string storedName = stored ? stored : "";
-        if (archive_entry_filetype(entry) != AE_IFREG || !hasCellExtension(storedName)) continue;
+        if (archive_entry_filetype(entry) != AE_IFREG || !isCellName(storedName)) continue;
         name = safeName(storedName);
         if (name.empty()) {
             name = storedName;
@@ -128,6 +102,67 @@ ssize_t ArchiveReader::read(unsigned char* buffer, std::size_t length) {
         return -1;
     }
     return static_cast<ssize_t>(got);
+}
+
+int ArchiveReader::unpack() {
+    const int fd = ::memfd_create("cell", MFD_CLOEXEC);
+    if (fd < 0) {
+        failure_ = std::string("no room in memory for the entry: ") + std::strerror(errno);
+        return -1;
+    }
+    std::vector<unsigned char> piece(kBlockSize);
+    std::size_t total = 0;
+    ssize_t got = 0;
+    while ((got = read(piece.data(), piece.size())) > 0) {
+        total += static_cast<std::size_t>(got);
+        if (total > kLongestCellFile) {
+            failure_ = "the entry is longer than any DTED cell";
+            break;
+        }
+        if (!dted::writeFully(fd, piece.data(), static_cast<std::size_t>(got))) {
+            failure_ = std::string("no room in memory for the entry: ") + std::strerror(errno);
+            break;
+        }
+    }
+    if (got != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+EntryUnpacker::~EntryUnpacker() { drop(); }
+
+void EntryUnpacker::drop() {
+    if (unpacked_ >= 0) ::close(unpacked_);
+    unpacked_ = -1;
+}
+
+int EntryUnpacker::unpack(const std::string& path, int index) {
+    if (path == path_ && index == position_ && unpacked_ >= 0) return unpacked_;
+    drop();
+    if (path != path_ || index <= position_ || !reader_) {
+        reader_ = std::make_unique<ArchiveReader>(path);
+        path_ = path;
+        position_ = -1;
+    }
+    std::string name;
+    while (position_ < index) {
+        const auto next = reader_->next(name);
+        if (next == ArchiveReader::Next::End || next == ArchiveReader::Next::Failed) {
+            failure_ = next == ArchiveReader::Next::End ? "the entry is no longer in the archive" : reader_->failure();
+            reader_.reset();
+            return -1;
+        }
+        ++position_;
+        if (position_ == index && next == ArchiveReader::Next::Refused) {
+            failure_ = reader_->failure();
+            return -1;
+        }
+    }
+    unpacked_ = reader_->unpack();
+    if (unpacked_ < 0) failure_ = reader_->failure();
+    return unpacked_;
 }
 
 }  // namespace cell_archive

@@ -10,19 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "archive_names.h"
+
 struct archive;
 
 namespace cell_archive {
-
-// Whether the name is one of an archive the programs read into.
-bool isArchive(const std::string& path);
-
-// A single gzipped file rather than an archive of several.
-bool isGzippedFile(const std::string& path);
-
-// The archive's name without its archive extension, the folder its cells are
-// taken to be in: "tiles.zip" -> "tiles", "n45.dt1.gz" -> "n45.dt1".
-std::string folderName(const std::string& path);
 
 class ArchiveReader {
 public:
@@ -43,6 +35,12 @@ public:
     // (failure() says how).
     ssize_t read(unsigned char* buffer, std::size_t length);
 
+    // The entry's bytes in a file in memory, at its start, to be read as a
+    // cell file is (a cell is at most some 26 MB); -1 when the entry is
+    // damaged, or longer than any cell file, which no cell can be made of
+    // (failure() says why). The caller closes it.
+    int unpack();
+
     const std::string& failure() const { return failure_; }
 
 private:
@@ -50,6 +48,34 @@ private:
     archive* archive_ = nullptr;
     bool raw_ = false;  // a single gzipped file, no archive format around it
     bool opened_ = false;
+    std::string failure_;
+};
+
+// The cell entries of archives, unpacked in the order the batch asks for
+// them: reading goes forward through each archive once, so a compressed
+// archive is not decompressed again for every cell.
+class EntryUnpacker {
+public:
+    EntryUnpacker() = default;
+    ~EntryUnpacker();
+    EntryUnpacker(const EntryUnpacker&) = delete;
+    EntryUnpacker& operator=(const EntryUnpacker&) = delete;
+
+    // Unpacks the entry at `index` (counted as next() stops, refused names
+    // included) of the archive at `path`; -1 with failure() when it cannot
+    // be. The descriptor stays this object's until the next entry is asked
+    // for; the same entry asked for again gives it again.
+    int unpack(const std::string& path, int index);
+
+    const std::string& failure() const { return failure_; }
+
+private:
+    void drop();
+
+    std::unique_ptr<ArchiveReader> reader_;
+    std::string path_;
+    int position_ = -1;  // the entry the reader stands at
+    int unpacked_ = -1;  // the descriptor of that entry, or -1
     std::string failure_;
 };
 

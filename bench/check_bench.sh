@@ -3,7 +3,8 @@
 # Level 2 cell (26 MB), and a folder of 1,000 Level 1 cells (2.9 GB, a
 # 25 x 40 degree block, so every cell has neighbours to check seams with)
 # with -j 2 beside two cats reading half each. Warm page cache; medians of
-# ROUNDS runs (5 unless told), the fastest beside.
+# ROUNDS runs (5 unless told), the fastest beside, and the median processor
+# time (user and system).
 # Usage: bash bench/check_bench.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
 build=${1:-build}
@@ -32,17 +33,24 @@ PLACE
 mapfile -t cells < <(find "$work/block" -name '*.dt1' | sort)
 half=$((${#cells[@]} / 2))
 
-# Seconds each run of the command takes, one a line.
+# Wall and processor (user + system) seconds of each run of the command,
+# one run a line: the machine is shared, so processor time tells more.
 times() {
-  local i start end
+  local i TIMEFORMAT='%R %U %S'
   for ((i = 0; i < rounds; i++)); do
-    start=$(date +%s.%N)
-    "$@" > /dev/null || true
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc
+    { time "$@" > /dev/null 2>&1; } 2>&1 | awk '{ printf "%s %.3f\n", $1, $2 + $3 }'
   done
 }
-summary() { sort -n | awk '{ t[NR] = $1 } END { printf "%.3f s (fastest %.3f s)", t[int((NR + 1) / 2)], t[1] }'; }
+# "median wall s (fastest s), CPU median s"
+summary() {
+  local runs wall cpu
+  runs=$(cat)
+  wall=$(cut -d' ' -f1 <<< "$runs" | sort -n | paste -sd' ')
+  cpu=$(cut -d' ' -f2 <<< "$runs" | sort -n | paste -sd' ')
+  awk -v wall="$wall" -v cpu="$cpu" 'BEGIN {
+    n = split(wall, w, " "); split(cpu, c, " "); m = int((n + 1) / 2)
+    printf "%.3f s (fastest %.3f s), CPU %.3f s", w[m], w[1], c[m] }'
+}
 two_cats() { cat "${cells[@]:0:half}" > /dev/null & cat "${cells[@]:half}" > /dev/null; wait; }
 
 cat "$work/n45.dt2" "${cells[@]}" > /dev/null  # warm the cache

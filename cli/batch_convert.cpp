@@ -3,8 +3,10 @@
 #include <iostream>
 #include <optional>
 
+#include "archive_cells.h"
 #include "batch_run.h"
 #include "cell_search.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -24,12 +26,23 @@ void printSummary(std::size_t converted, std::optional<std::size_t> skipped, std
 }  // namespace
 
 int convertBatch(const CommandLine& command) {
-    CellSearch search = findCells(command.paths, command.outputFolder, command.level);
+    CellSearch search = findCells(command.paths, command.outputFolder, command.level, listArchiveCells);
     const BatchPlan plan{std::move(search.cells), std::move(search.failures), std::move(search.notes)};
     const CellOptions options{command.force, command.acceptDamaged, command.sync, command.skipExisting};
-    const BatchTally tally =
-        runBatch(plan, {command.jobs, command.skipExisting, command.quiet, command.progressLines, command.sync},
-                 [&](const CellJob& cell) { return convertCell(cell.input, cell.output, options); });
+    // A cell of an archive is unpacked here, in the archive's order, and
+    // the worker converts it from memory.
+    cell_archive::EntryUnpacker unpacker;
+    UnpackedCell unpacked;
+    const auto unpack = [&](const CellJob& cell) {
+        if (!cell.archive.empty()) unpacked = unpackCell(unpacker, cell);
+    };
+    const auto convert = [&](const CellJob& cell) {
+        if (cell.archive.empty()) return convertCell(cell.input, cell.output, options);
+        if (unpacked.fd < 0) return CellReport{false, kEntryUnreadable + ("\n" + escapedForTerminal(unpacked.failure))};
+        return convertCell(cell.input, cell.output, options, unpacked.fd);
+    };
+    const BatchTally tally = runBatch(
+        plan, {command.jobs, command.skipExisting, command.quiet, command.progressLines, command.sync}, convert, unpack);
     printSummary(tally.written, command.skipExisting ? std::optional<std::size_t>(tally.skipped) : std::nullopt,
                  tally.failed, plan.notes.size());
     return endSummary(tally);

@@ -58,7 +58,8 @@ bool outputExists(const std::string& output) {
 }
 
 BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
-                    const std::function<CellReport(const CellJob& cell)>& work) {
+                    const std::function<CellReport(const CellJob& cell)>& work,
+                    const std::function<void(const CellJob& cell)>& prepare) {
     const ProgressLines lines(settings.progressLines);
     lines.total(plan.cells.size() + plan.failures.size());
     for (const auto& note : plan.notes) lines.note(note);
@@ -81,6 +82,7 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
     Progress progress(plan.cells.size(), tally.skipped,
                       !settings.quiet && !settings.progressLines && ::isatty(STDERR_FILENO));
     WorkerEvents events;
+    if (prepare) events.preparing = [&](std::size_t cell) { prepare(pending[cell]); };
     events.started = [&](std::size_t cell) { lines.started(pending[cell].input); };
     events.finished = [&](std::size_t cell, const CellReport& report) {
         reports[cell] = report;

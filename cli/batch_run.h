@@ -35,9 +35,12 @@ struct BatchTally {
 };
 
 // Runs `work` in a worker process for each cell of the plan that is to be
-// written, then lists the notes and every failure on stderr.
+// written, then lists the notes and every failure on stderr. `prepare`, when
+// given, runs in this process just before each worker starts, maybe more
+// than once for a cell: what it leaves, the worker inherits.
 BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
-                    const std::function<CellReport(const CellJob& cell)>& work);
+                    const std::function<CellReport(const CellJob& cell)>& work,
+                    const std::function<void(const CellJob& cell)>& prepare = {});
 
 // "path: message" on stderr, then each further line indented.
 void printFailure(const BatchFailure& failure);

@@ -62,6 +62,7 @@ public:
 private:
     // False when the system has no room for another worker just now.
     bool start(std::size_t cell) {
+        if (events_.preparing) events_.preparing(cell);
         int ends[2];
         if (::pipe(ends) != 0) return failedToStart(cell);
         const pid_t pid = ::fork();

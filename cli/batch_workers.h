@@ -10,6 +10,9 @@
 #include "single_convert.h"
 
 struct WorkerEvents {
+    // In this process just before a worker is started for the cell, maybe
+    // more than once when starting must wait: what the worker takes over.
+    std::function<void(std::size_t cell)> preparing;
     // When a worker takes up a cell.
     std::function<void(std::size_t cell)> started;
     // Once for each cell that came to an outcome, in the order they finish.

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "archive_names.h"
 #include "convert_command.h"
 #include "result.h"
 #include "terminal_text.h"
@@ -39,18 +40,29 @@ fs::path ownName(const std::string& input) {
     return path.filename();
 }
 
+// How a search treats archives: not at all, as whole inputs of their own,
+// or looked into for their cells.
+enum class Archives { Ignored, Whole, Listed };
+
 class Search {
 public:
-    Search(const std::string& outputFolder, int level, bool namesOutputs)
-        : outputFolder_(outputFolder), level_(level), namesOutputs_(namesOutputs) {}
+    Search(const std::string& outputFolder, int level, bool namesOutputs, Archives archives,
+           const ArchiveLister& lister = {})
+        : outputFolder_(outputFolder),
+          level_(level),
+          namesOutputs_(namesOutputs),
+          archives_(archives == Archives::Listed && !lister ? Archives::Ignored : archives),
+          lister_(lister) {}
 
     void addInput(const std::string& input) {
         std::error_code error;
-        if (!fs::is_directory(input, error)) {
+        const bool folder = fs::is_directory(input, error);
+        const bool archive = !folder && archives_ != Archives::Ignored && cell_archive::isArchive(input);
+        if (!folder && !archive) {
             addCell(input, fs::path(input).filename());
             return;
         }
-        const fs::path name = ownName(input);
+        const fs::path name = archive ? fs::path(cell_archive::folderName(input)) : ownName(input);
         const std::string destination = (fs::path(outputFolder_) / name).lexically_normal().string();
         const auto [claim, fresh] = foldersClaimed_.emplace(destination, input);
         if (!fresh && namesOutputs_) {
@@ -58,10 +70,14 @@ public:
                 {input, "Another input goes to the same folder\n" + destination + " (from " + claim->second + ")"});
             return;
         }
-        const std::size_t cellsBefore = found_.cells.size();
+        const std::size_t cellsBefore = found_.cells.size() + found_.archives.size();
         const std::size_t failuresBefore = found_.failures.size();
-        searchFolder(input, name);
-        if (found_.cells.size() == cellsBefore && found_.failures.size() == failuresBefore) {
+        if (archive) {
+            addArchive(input, {});
+        } else {
+            searchFolder(input, name);
+        }
+        if (found_.cells.size() + found_.archives.size() == cellsBefore && found_.failures.size() == failuresBefore) {
             found_.failures.push_back({input, "No file with the extension DT0, DT1 or DT2 found"});
         }
     }
@@ -93,8 +109,26 @@ private:
                 searchFolder(entry.path(), relative / name);
             } else if (hasCellExtension(name) && entry.is_regular_file(ignored)) {
                 addCell(entry.path().string(), relative / name);
+            } else if (archives_ != Archives::Ignored && cell_archive::isArchive(name.string()) &&
+                       entry.is_regular_file(ignored)) {
+                addArchive(entry.path().string(), relative);
             }
         }
+    }
+
+    // `relative`: the folder the archive lies in, under OUTDIR. A gzipped
+    // cell is that one cell; any other archive a folder of its own.
+    void addArchive(const std::string& archive, const fs::path& relative) {
+        if (archives_ == Archives::Whole) {
+            found_.archives.push_back(archive);
+            return;
+        }
+        const bool single = cell_archive::isGzippedFile(archive);
+        const fs::path folder = single ? relative : relative / cell_archive::folderName(archive);
+        ArchiveListing listing = lister_(archive);
+        for (const auto& entry : listing.cells)
+            addCell(archive + "/" + entry.name, folder / entry.name, archive, entry.index);
+        for (auto& failure : listing.failures) found_.failures.push_back(std::move(failure));
     }
 
     // OUTDIR inside an INPUT holds the outputs of an earlier run, not cells to
@@ -106,9 +140,9 @@ private:
 
     // Two inputs that would write the same output must not race for it; the
     // first one given keeps it.
-    void addCell(const std::string& input, const fs::path& relative) {
+    void addCell(const std::string& input, const fs::path& relative, const std::string& archive = {}, int entry = -1) {
         if (!namesOutputs_) {
-            found_.cells.push_back({input, "", relative.string()});
+            found_.cells.push_back({input, "", relative.string(), archive, entry});
             return;
         }
         const std::string output =
@@ -119,12 +153,14 @@ private:
                                                   escapedForTerminal(output + " (from " + claim->second + ")")});
             return;
         }
-        found_.cells.push_back({input, output, relative.string()});
+        found_.cells.push_back({input, output, relative.string(), archive, entry});
     }
 
     std::string outputFolder_;
     int level_;
     bool namesOutputs_;
+    Archives archives_;
+    ArchiveLister lister_;
     CellSearch found_;
     std::map<std::string, std::string> outputsClaimed_;
     std::map<std::string, std::string> foldersClaimed_;  // each folder INPUT's place under OUTDIR
@@ -154,8 +190,15 @@ CellSearch searchAll(const std::vector<std::string>& inputs, Search search) {
 
 }  // namespace
 
-CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder, int level) {
-    return searchAll(inputs, Search(outputFolder, level, true));
+CellSearch findCells(const std::vector<std::string>& inputs, const std::string& outputFolder, int level,
+                     const ArchiveLister& lister) {
+    return searchAll(inputs, Search(outputFolder, level, true, Archives::Listed, lister));
 }
 
-CellSearch listCells(const std::vector<std::string>& inputs) { return searchAll(inputs, Search("", 0, false)); }
+CellSearch listCells(const std::vector<std::string>& inputs, const ArchiveLister& lister) {
+    return searchAll(inputs, Search("", 0, false, Archives::Listed, lister));
+}
+
+CellSearch listCellsAndArchives(const std::vector<std::string>& inputs) {
+    return searchAll(inputs, Search("", 0, false, Archives::Whole));
+}

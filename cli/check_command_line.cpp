@@ -7,7 +7,7 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: harlune-check [--json] [--strict] [--max-void N%] [-j N] CELL|FOLDER...\n"
+    "Usage: harlune-check [--json] [--strict] [--max-void N%] [-j N] CELL|FOLDER|ARCHIVE...\n"
     "       harlune-check --help | --version\n"
     "\n"
     "Checks DTED cells as an acceptance inspector would and reports every\n"
@@ -17,7 +17,8 @@ const char* const kUsage =
     "latitude zone, the file's length, its name and folder against its origin,\n"
     "heights, void posts, and the seams between neighbouring cells of one\n"
     "level. Folders are searched, subfolders included, for files whose\n"
-    "extension reads DT0, DT1 or DT2 in any case.\n"
+    "extension reads DT0, DT1 or DT2 in any case. An archive (.zip, .tar,\n"
+    ".tar.gz, .tgz, a gzipped cell) is read in place as a folder.\n"
     "\n"
     "Options:\n"
     "  --json          one JSON object per finding, per cell and for the run,\n"

@@ -52,7 +52,6 @@ dted::CellCheck checkCellFile(const std::string& path, dted::CheckLimits limits)
 bool checkArchive(const std::string& path, dted::CheckLimits limits, std::vector<dted::CellCheck>& checks,
                   const std::function<void(const dted::CellCheck&)>& report) {
     cell_archive::ArchiveReader reader(path);
-    const bool single = cell_archive::isGzippedFile(path);
     std::vector<unsigned char> piece(kPieceLength);
     bool anyCell = false;
     const auto add = [&](dted::CellCheck check) {
@@ -68,7 +67,7 @@ bool checkArchive(const std::string& path, dted::CheckLimits limits, std::vector
             return true;
         }
         anyCell = true;
-        const std::string cellPath = single ? path : path + "/" + name;
+        const std::string cellPath = path + "/" + name;
         if (next == cell_archive::ArchiveReader::Next::Refused) {
             add(unreadable(cellPath, reader.failure()));
             continue;

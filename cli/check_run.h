@@ -12,7 +12,7 @@
 dted::CellCheck checkCellFile(const std::string& path, dted::CheckLimits limits);
 
 // Checks each cell inside the archive at `path` in turn, each named
-// PATH/ENTRY (a gzipped cell by PATH alone), and hands each to `report`. An
+// PATH/ENTRY (a gzipped cell PATH/its name without .gz), and hands each to `report`. An
 // entry that is damaged or whose name is refused becomes a cell with an
 // "unreadable" finding, and the rest go on. False when the archive holds
 // no cell at all.

@@ -1,9 +1,8 @@
 // harlune-check: every finding in DTED cells and the seams between them.
-#include <filesystem>
+#include <algorithm>
 #include <iostream>
 #include <thread>
 
-#include "cell_archive.h"
 #include "cell_search.h"
 #include "check_command_line.h"
 #include "check_report.h"
@@ -16,12 +15,6 @@ namespace {
 int usageError(const std::string& why) {
     std::cerr << "harlune-check: " << why << "\n\n" << checkUsageText();
     return kExitUsage;
-}
-
-// An archive named on the command line is read into; a folder of that name is searched as one.
-bool isArchiveFile(const std::string& path) {
-    std::error_code error;
-    return cell_archive::isArchive(path) && !std::filesystem::is_directory(path, error);
 }
 
 int defaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
@@ -40,10 +33,7 @@ int main(int argc, char** argv) {
         return kExitSuccess;
     }
 
-    std::vector<std::string> archives;
-    std::vector<std::string> others;
-    for (const auto& input : command.inputs) (isArchiveFile(input) ? archives : others).push_back(input);
-    CellSearch found = listCells(others);
+    CellSearch found = listCellsAndArchives(command.inputs);
     std::vector<std::string> paths;
     for (const auto& cell : found.cells) paths.push_back(cell.input);
 
@@ -57,8 +47,10 @@ int main(int argc, char** argv) {
         std::cout.flush();
     };
     auto checks = checkCells(paths, {command.maxVoidPercent}, command.jobs > 0 ? command.jobs : defaultJobs(), report);
-    for (const auto& archive : archives) {
-        if (!checkArchive(archive, {command.maxVoidPercent}, checks, report))
+    // An archive met in a folder may well hold no cell; one named on the command line is to.
+    for (const auto& archive : found.archives) {
+        const bool named = std::find(command.inputs.begin(), command.inputs.end(), archive) != command.inputs.end();
+        if (!checkArchive(archive, {command.maxVoidPercent}, checks, report) && named)
             found.failures.push_back({archive, "No file with the extension DT0, DT1 or DT2 found"});
     }
     for (const auto& failure : found.failures) {

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "archive_cells.h"
 #include "bulk_allocator.h"
 #include "cell_search.h"
 #include "cell_summary.h"
@@ -54,9 +55,11 @@ dted::Result drawPicture(const InfoCommand& command, const std::string& path, co
 // colour ramp across their pictures; nothing when none has a height.
 std::optional<view::HeightRange> sharedRange(const std::vector<CellJob>& cells) {
     std::optional<view::HeightRange> range;
+    cell_archive::EntryUnpacker unpacker;
     for (const auto& cell : cells) {
         dted::CellSummary summary;
-        if (!dted::summarizeFile(cell.input, summary).ok) continue;
+        const UnpackedCell unpacked = cell.archive.empty() ? UnpackedCell{} : unpackCell(unpacker, cell);
+        if (!unpacked.failure.empty() || !dted::summarizeFile(cell.input, summary, unpacked.fd).ok) continue;
         const dted::ElevationStatistics& heights = summary.heights;
         if (!heights.hasHeights()) continue;
         if (!range) range = view::HeightRange{heights.minimum, heights.maximum};
@@ -70,14 +73,15 @@ std::optional<view::HeightRange> sharedRange(const std::vector<CellJob>& cells) 
 // two cells of one name from different folders must not share a picture.
 using ClaimedPictures = std::map<std::string, std::string>;
 
-void describeCell(const InfoCommand& command, const CellJob& cell, const std::vector<dted::SeenFile>& cells,
+// `opened`: the cell unpacked from an archive, or -1.
+void describeCell(const InfoCommand& command, const CellJob& cell, int opened, const std::vector<dted::SeenFile>& cells,
                   ClaimedPictures& claimed, const std::optional<view::HeightRange>& range, InfoReport& report) {
     // Without a picture the records are streamed: no copy of the whole cell.
     if (command.png.empty() && command.pngDir.empty()) {
-        report.read = dted::summarizeFile(cell.input, report.summary);
+        report.read = dted::summarizeFile(cell.input, report.summary, opened);
         return;
     }
-    report.read = getDTEDData(cell.input);
+    report.read = getDTEDData(cell.input, opened);
     if (!report.read.ok) return;
     const dted::ElevationGrid grid = dted::gridFromStore();
     report.summary = dted::summarizeStore(grid);
@@ -89,12 +93,18 @@ void describeCell(const InfoCommand& command, const CellJob& cell, const std::ve
 }
 
 // Memory running out is that cell's failure, or its picture's.
-InfoReport describeCell(const InfoCommand& command, const CellJob& cell, const std::vector<dted::SeenFile>& cells,
-                        ClaimedPictures& claimed, const std::optional<view::HeightRange>& range) {
+InfoReport describeCell(const InfoCommand& command, const CellJob& cell, cell_archive::EntryUnpacker& unpacker,
+                        const std::vector<dted::SeenFile>& cells, ClaimedPictures& claimed,
+                        const std::optional<view::HeightRange>& range) {
     InfoReport report;
     report.path = cell.input;
     try {
-        describeCell(command, cell, cells, claimed, range, report);
+        const UnpackedCell unpacked = cell.archive.empty() ? UnpackedCell{} : unpackCell(unpacker, cell);
+        if (!unpacked.failure.empty()) {
+            report.read = dted::Result::failure(kEntryUnreadable, cell.input + ": " + unpacked.failure);
+            return report;
+        }
+        describeCell(command, cell, unpacked.fd, cells, claimed, range, report);
     } catch (const std::bad_alloc&) {
         dted::Result& failed = report.read.ok && !report.picture.empty() ? report.pictureResult : report.read;
         failed = dted::Result::failure(dted::text::kOutOfMemory, report.picture.empty() ? cell.input : report.picture);
@@ -131,7 +141,7 @@ int main(int argc, char** argv) {
     // The reader's data area is faulted in as it fills; a page at a time,
     // that was most of the time a summary took.
     dted::adviseHugePages(cDATASET, sizeof cDATASET);
-    const CellSearch found = listCells(command.inputs);
+    const CellSearch found = listCells(command.inputs, listArchiveCells);
     if (!command.png.empty() && found.cells.size() > 1)
         return usageError("--png draws one cell; use --png-dir for more");
     bool allSound = found.failures.empty();
@@ -141,11 +151,12 @@ int main(int argc, char** argv) {
     bool firstCell = true;
     ClaimedPictures claimed;
     std::vector<std::string> inputs;
-    for (const auto& cell : found.cells) inputs.push_back(cell.input);
+    for (const auto& cell : found.cells) inputs.push_back(cell.archive.empty() ? cell.input : cell.archive);
     const std::vector<dted::SeenFile> cells = dted::filesRead(inputs);
     const std::optional<view::HeightRange> range = command.sharedRange ? sharedRange(found.cells) : command.range;
+    cell_archive::EntryUnpacker unpacker;
     for (const auto& cell : found.cells) {
-        const InfoReport report = describeCell(command, cell, cells, claimed, range);
+        const InfoReport report = describeCell(command, cell, unpacker, cells, claimed, range);
         for (const dted::Result& failure : {report.read, damageOf(report), report.pictureResult}) {
             if (!failure.ok) std::cerr << failureText(failure) << "\n";
         }

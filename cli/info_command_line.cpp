@@ -6,13 +6,14 @@ namespace {
 
 const char* const kUsage =
     "Usage: harlune-info [--json] [--png OUT.png | --png-dir DIR] [--size N] [--force]\n"
-    "                    [--range MIN MAX | --range shared] [--world-file] CELL|FOLDER...\n"
+    "                    [--range MIN MAX | --range shared] [--world-file] CELL|FOLDER|ARCHIVE...\n"
     "       harlune-info --help | --version\n"
     "\n"
     "Tells what each DTED cell holds: level, position, posts and intervals,\n"
     "latitude zone, the producer's header fields, heights, void posts, damaged\n"
     "records and tape labels. Folders are searched, subfolders included, for\n"
-    "files whose extension reads DT0, DT1 or DT2 in any case.\n"
+    "files whose extension reads DT0, DT1 or DT2 in any case. An archive (.zip,\n"
+    ".tar, .tar.gz, .tgz, a gzipped cell) is read in place as a folder.\n"
     "\n"
     "Options:\n"
     "  --json         one JSON object per cell, one per line, instead of text\n"

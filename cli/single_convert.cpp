@@ -29,12 +29,13 @@ std::string writtenText(const std::string& input, const std::string& output, int
 
 }  // namespace
 
-CellReport convertCell(const std::string& input, const std::string& output, const CellOptions& options) {
+CellReport convertCell(const std::string& input, const std::string& output, const CellOptions& options,
+                       int opened) {
     dted::DamageQuestion mayConvertDamaged;
     if (options.acceptDamaged) mayConvertDamaged = [](const dted::Result&) { return true; };
     const auto outcome = dted::runConvertCommand(
         input, output, [&options](const std::string&) { return options.force; }, mayConvertDamaged,
-        dted::RunOptions{options.sync});
+        dted::RunOptions{options.sync, opened});
     // Another run writing into the same folder may take the name while this
     // cell is written; for a run that skips existing outputs that is a skip.
     const bool exists =

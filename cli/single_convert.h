@@ -18,8 +18,10 @@ struct CellReport {
     bool empty = false;    // nothing to write: a made cell whose posts would all be void
 };
 
-// Converts or copies one cell as the options say.
-CellReport convertCell(const std::string& input, const std::string& output, const CellOptions& options);
+// Converts or copies one cell as the options say; given `opened`, the input
+// cell already open (one unpacked from an archive), read from its start.
+CellReport convertCell(const std::string& input, const std::string& output, const CellOptions& options,
+                       int opened = -1);
 
 // Converts or copies one cell, reports the outcome on stderr (a success only
 // when not `quiet`) and gives the exit status: 0 written, 1 failed or not

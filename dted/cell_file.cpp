@@ -28,10 +28,11 @@ std::size_t CellFile::dataLength() const { return dataAreaLength(lines_, points_
 // Opened without blocking: a FIFO named like a cell, with no writer, would
 // otherwise hold the run forever; it reads as empty instead. Regular files
 // read the same either way.
-Result CellFile::open(const std::string& path) {
+Result CellFile::open(const std::string& path, int opened) {
     path_ = path;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = opened >= 0 ? ::fcntl(opened, F_DUPFD_CLOEXEC, 0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) return Result::failure(text::kCouldNotOpen, systemReason(path, errno));
+    if (opened >= 0 && ::lseek(fd_, 0, SEEK_SET) != 0) return Result::failure(text::kCouldNotRead, systemReason(path, errno));
 
     // Tape labels, as some distribution media put before the UHL, describe
     // the medium rather than the cell; they are read past one at a time.

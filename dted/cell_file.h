@@ -22,8 +22,11 @@ public:
     CellFile& operator=(const CellFile&) = delete;
 
     // Opens `path`, reads past tape labels and reads the header into the
-    // store, checking its record tags and its counts.
-    Result open(const std::string& path);
+    // store, checking its record tags and its counts. Given `opened`, the
+    // descriptor of a cell already open (one unpacked from an archive),
+    // reads that from its start instead, the caller keeping its own
+    // descriptor; `path` only names it.
+    Result open(const std::string& path, int opened = -1);
 
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }

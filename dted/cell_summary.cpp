@@ -179,9 +179,9 @@ CellSummary summarizeStore(const ElevationGrid& grid) {
     return c;
 }
 
-Result summarizeFile(const std::string& path, CellSummary& summary) {
+Result summarizeFile(const std::string& path, CellSummary& summary, int opened) {
     CellFile file;
-    if (Result opened = file.open(path); !opened.ok) return opened;
+    if (Result read = file.open(path, opened); !read.ok) return read;
     summary = headerSummary(file.lines(), file.points(), {path, file.dataBytesInFile(), file.tapeLabels()});
     RecordSource records(file, 1);
     DamageTally damage(file.lines());

@@ -101,7 +101,8 @@ CellSummary summarizeStore(const ElevationGrid& grid);
 // Sums up the cell at `path`, read a piece at a time as a conversion reads
 // it, so that the memory it takes does not grow with the cell; the header
 // goes to the store as getDTEDData puts it there. The same summary as
-// summarizeStore's, or why the cell could not be read.
-Result summarizeFile(const std::string& path, CellSummary& summary);
+// summarizeStore's, or why the cell could not be read. `opened`: as
+// CellFile::open takes it.
+Result summarizeFile(const std::string& path, CellSummary& summary, int opened = -1);
 
 }  // namespace dted

@@ -131,9 +131,11 @@ ConvertOutcome convert(const std::string& inputPath, const std::string& outputPa
         return failed(text::levelPairRefused(inputLevel, outputLevel), inputPath + " -> " + outputPath);
     }
 
-    if (Result reachable = inputReachable(inputPath); !reachable.ok) return failed(std::move(reachable));
     CellFile input;
-    if (Result opened = input.open(inputPath); !opened.ok) return failed(std::move(opened));
+    if (options.input < 0) {
+        if (Result reachable = inputReachable(inputPath); !reachable.ok) return failed(std::move(reachable));
+    }
+    if (Result opened = input.open(inputPath, options.input); !opened.ok) return failed(std::move(opened));
 
     DamageDecision damage;
     if (!sameLevel) {

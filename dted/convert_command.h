@@ -28,6 +28,7 @@ using DamageQuestion = std::function<bool(const Result& damage)>;
 
 struct RunOptions {
     bool sync = false;  // flush the output and its folder before reporting it written
+    int input = -1;     // the input cell already open (one unpacked from an archive), read from its start
 };
 
 // The extension (the text after the last '.') reads "DT" and one more

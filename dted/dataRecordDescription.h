@@ -107,16 +107,19 @@ private:
 };
 
 // Record r of `Points` posts written straight over the bytes at `record`:
-// sentinel, block and longitude counts r, `latCount`, the posts, and a
+// sentinel, block and longitude counts r, latitude count 0, the posts, and a
 // checksum summed as they are encoded, plus `checksumBias` (1 for a record
 // that must not verify). A conversion's one pass per record, while it sits
-// in the cache, with no raw copy of it in between.
+// in the cache, with no raw copy of it in between. Every record written
+// holds a whole line from the cell's southern edge, which the standard
+// counts as latitude 0 (GDAL writes 0 too); an input record's own count,
+// when it is not 0, is damage the checksum marks, not something to carry.
 template <int Points>
-void writeDataRecord(unsigned char* record, int r, short latCount, const short* posts, std::uint32_t checksumBias) {
+void writeDataRecord(unsigned char* record, int r, const short* posts, std::uint32_t checksumBias) {
     record[kRecSentOffset] = kRecSent;
     writeBigEndian24(static_cast<std::uint32_t>(r), record + kBlockCountOffset);
     writeBigEndian16(static_cast<std::uint16_t>(r), record + kLonCountOffset);
-    writeBigEndian16(static_cast<std::uint16_t>(latCount), record + kLatCountOffset);
+    writeBigEndian16(0, record + kLatCountOffset);
     std::uint32_t sum = sumOfBytes(record, kElevationOffset);
     sum += encodeElevationsWide(posts, Points, record + kElevationOffset);
     writeBigEndian32(sum + checksumBias, record + kElevationOffset + 2 * Points);

@@ -57,7 +57,8 @@ const HeaderContext& lastReadContext();
 // Reads a cell: any tape labels skipped, the header into the store, and the data area that the UHL
 // counts describe into cDATASET, setting DATASETLENGTH. Bytes past the data
 // area are ignored. On failure nothing of the store is to be used.
-dted::Result getDTEDData(const std::string& path);
+// `opened`: as dted::CellFile::open takes it.
+dted::Result getDTEDData(const std::string& path, int opened = -1);
 
 // Writes the header store and DATASETLENGTH bytes of cDATASET to `path`
 // through a temporary file in the same folder, given the target's name only

@@ -13,12 +13,12 @@ dted::HeaderContext lastContext;
 
 }  // namespace
 
-dted::Result getDTEDData(const std::string& path) {
+dted::Result getDTEDData(const std::string& path, int opened) {
     using dted::Result;
     namespace text = dted::text;
 
     dted::CellFile file;
-    if (Result opened = file.open(path); !opened.ok) return opened;
+    if (Result read = file.open(path, opened); !read.ok) return read;
     const std::size_t length = file.dataLength();
     const ssize_t dataBytes = dted::readFully(file.fd(), cDATASET, length);
     if (dataBytes < 0) return Result::failure(text::kCouldNotRead, dted::systemReason(path, errno));

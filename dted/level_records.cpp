@@ -33,8 +33,8 @@ bool readRecord(Source& source, dted::RecordSource& in, int d) {
 // Output record r, numbered by its own index, goes out with a checksum of
 // its own bytes; one made from a damaged record gets one that is off by one.
 template <int Points>
-void emitRecord(const short* posts, short latCount, int r, bool damaged, dted::RecordStream& out) {
-    dted::writeDataRecord<Points>(out.next(dted::recordLength(Points)), r, latCount, posts, damaged ? 1 : 0);
+void emitRecord(const short* posts, int r, bool damaged, dted::RecordStream& out) {
+    dted::writeDataRecord<Points>(out.next(dted::recordLength(Points)), r, posts, damaged ? 1 : 0);
 }
 
 // The F-1 rows of posts between two lines (or two posts) of the source,
@@ -71,23 +71,21 @@ void upConversion(const dted::DamagedRecords& damaged, dted::RecordSource& in, d
     static typename Pair::Source source;
     alignas(32) static short lines[2][N];
     static RowsBetween<F, N> between;
-    short latCounts[2] = {};
 
     const auto load = [&](int d, int slot) {
         if (!readRecord(source, in, d)) return false;
-        latCounts[slot] = source.get_hLatCount();
         fillAlongLine<F, Pair::kSourcePoints>(source.get_hElevations(), lines[slot]);
         return true;
     };
     int west = 0;
     if (!load(0, west)) return;
     for (int d = 0; out.ok(); ++d) {
-        emitRecord<N>(lines[west], latCounts[west], F * d, damaged[d], out);
+        emitRecord<N>(lines[west], F * d, damaged[d], out);
         const int east = 1 - west;
         if (d + 1 == in.lines() || !load(d + 1, east)) break;
         dted::interpolateRows<F>(lines[west], lines[east], between.rows, N);
         for (int i = 1; i < F; ++i) {
-            emitRecord<N>(between.posts[i - 1], latCounts[west], F * d + i, damaged[d] || damaged[d + 1], out);
+            emitRecord<N>(between.posts[i - 1], F * d + i, damaged[d] || damaged[d + 1], out);
         }
         west = east;
     }
@@ -104,7 +102,7 @@ void downConversion(const dted::DamagedRecords& damaged, dted::RecordSource& in,
     for (int j = 0; F * j < in.lines() && out.ok(); ++j) {
         if (!readRecord(source, in, F * j)) return;
         for (int k = 0; k < N; ++k) kept[k] = source.get_hElevation(F * k);
-        emitRecord<N>(kept, source.get_hLatCount(), j, damaged[F * j], out);
+        emitRecord<N>(kept, j, damaged[F * j], out);
     }
 }
 

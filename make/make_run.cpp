@@ -137,7 +137,7 @@ int runMake(const MakeCommand& command) {
         for (const CellId& cell : plannedCells(command, inspection.sources)) {
             const std::string relative = cellPath(cell, settings.level);
             const std::string output = (std::filesystem::path(command.outputFolder) / relative).string();
-            plan.cells.push_back({output, output, relative});
+            plan.cells.push_back({output, output, relative, {}, -1});
             cellOfOutput[output] = {cell, groupsFor(cell, inspection.sources)};
         }
     }

@@ -30,6 +30,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_CONVERT_FOLDER, MainFrame::OnConvertFolder)
     EVT_MENU(ID_MAKE_CELLS, MainFrame::OnMakeCells)
     EVT_MENU(ID_PREVIEW, MainFrame::OnPreview)
+    EVT_MENU(ID_CHECK_CELLS, MainFrame::OnCheckCells)
     EVT_COMMAND(wxID_ANY, EVT_INPUT_CHOSEN, MainFrame::OnInputChosen)
     EVT_CHAR_HOOK(MainFrame::OnCharHook)
 wxEND_EVENT_TABLE()
@@ -50,6 +51,7 @@ wxMenuBar* createMenuBar() {
 
     auto* viewMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
     viewMenu->Append(ID_PREVIEW, "&Preview\tCtrl+P", "Show the input and output cells");
+    viewMenu->Append(ID_CHECK_CELLS, "&Check cells...", "Check every cell of a folder or an archive");
 
     auto* helpMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
     helpMenu->Append(ID_ABOUT, "About\tF1", "About Harlune");

@@ -32,6 +32,7 @@ public:
     void OnQuit(wxCommandEvent& event);
     void OnConvertFolder(wxCommandEvent& event);
     void OnMakeCells(wxCommandEvent& event);
+    void OnCheckCells(wxCommandEvent& event);
 
     // A cell given at start-up or dropped on the window: into the Load
     // field, with the output suggested.
@@ -39,6 +40,8 @@ public:
     // Asks for the folders and level of a folder conversion, `inputFolder`
     // filled in, then runs it.
     void ConvertFolder(const wxString& inputFolder);
+    // Checks the folder, archive or cell at `path` and lists the report.
+    void CheckCells(const wxString& path);
 
 private:
     void OnCharHook(wxKeyEvent& event);

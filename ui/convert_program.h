@@ -1,6 +1,7 @@
 // Where the window finds harlune-convert, which converts whole folders for
-// it, and harlune-make, which makes cells from elevation models: never
-// through PATH, which could name some other program.
+// it, harlune-make, which makes cells from elevation models, and
+// harlune-check, which checks them: never through PATH, which could name
+// some other program.
 #pragma once
 
 #include <wx/string.h>
@@ -10,6 +11,7 @@ namespace harlune_ui {
 // Beside the running program (the installed layout), else where this
 // build put it.
 wxString convertProgramPath();
+wxString checkProgramPath();
 // The same for harlune-make; empty when neither place has it (a build or an
 // installation without GDAL).
 wxString makeProgramPath();

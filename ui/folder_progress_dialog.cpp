@@ -9,23 +9,12 @@
 
 #include <vector>
 
+#include "child_output.h"
 #include "path_text.h"
 
 namespace harlune_ui {
 
 namespace {
-
-// Reads what the child has written so far without waiting for more.
-std::string available(wxInputStream* stream) {
-    std::string bytes;
-    char buffer[4096];
-    while (stream && stream->CanRead()) {
-        stream->Read(buffer, sizeof buffer);
-        if (stream->LastRead() == 0) break;
-        bytes.append(buffer, stream->LastRead());
-    }
-    return bytes;
-}
 
 wxString minutesAndSeconds(long seconds) { return wxString::Format("%ld:%02ld", seconds / 60, seconds % 60); }
 
@@ -72,15 +61,11 @@ FolderProgressDialog::~FolderProgressDialog() {
 }
 
 bool FolderProgressDialog::start(wxString* error) {
-    const std::string program = pathBytes(outcome.run.program);
-    std::vector<const char*> argv = {program.c_str()};
-    for (const std::string& argument : outcome.run.arguments) argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-
+    std::vector<std::string> arguments = {pathBytes(outcome.run.program)};
+    arguments.insert(arguments.end(), outcome.run.arguments.begin(), outcome.run.arguments.end());
     process = std::make_unique<wxProcess>(this);
-    process->Redirect();
     startTime = std::chrono::steady_clock::now();
-    pid = wxExecute(argv.data(), wxEXEC_ASYNC, process.get());
+    pid = startChild(arguments, *process);
     if (pid == 0) {
         process.reset();
         *error = outcome.run.title + " could not be started\n" + outcome.run.program;
@@ -107,14 +92,14 @@ void FolderProgressDialog::OnTimer(wxTimerEvent&) {
 
 void FolderProgressDialog::drainOutput() {
     if (!process) return;
-    pendingLine += available(process->GetInputStream());
+    pendingLine += availableOutput(process->GetInputStream());
     std::string::size_type newline;
     while ((newline = pendingLine.find('\n')) != std::string::npos) {
         outcome.tally.take(pendingLine.substr(0, newline));
         pendingLine.erase(0, newline + 1);
     }
     // Read as it comes, so that a chatty child never fills the pipe and stalls.
-    outcome.errorOutput += available(process->GetErrorStream());
+    outcome.errorOutput += availableOutput(process->GetErrorStream());
 }
 
 void FolderProgressDialog::showProgress() {

@@ -14,4 +14,5 @@ enum {
     // menus can add theirs in between.
     ID_CONVERT_FOLDER = 6010,
     ID_MAKE_CELLS = 6011,
+    ID_CHECK_CELLS = 6012,
 };

@@ -2,20 +2,29 @@
 # Installed once under each program's name, so that bash-completion loads it
 # for whichever of them is typed first.
 
-# Offers the folders, and the files matching the glob $2, that start with $1.
+# Offers the folders, and the files matching one of the globs in $2 (separated
+# by spaces), that start with $1.
 # A name starting with "-" would be taken for an option: it is offered only
 # after a bare "--" ($3 set).
 _harlune_files() {
-    local word=$1 pattern=$2 options_ended=${3:-} path
-    local -a paths
+    local word=$1 options_ended=${3:-} path pattern
+    local -a paths patterns
+    read -ra patterns <<<"$2"
     mapfile -t paths < <(compgen -f -- "$word")
     for path in "${paths[@]}"; do
         [[ $path == -* && -z $options_ended ]] && continue
         # compgen leaves a leading ~ in its matches; the folder test needs it expanded.
-        # shellcheck disable=SC2053 # $pattern is a glob
-        if [[ -d ${path/#\~/$HOME} || $path == $pattern ]]; then
+        if [[ -d ${path/#\~/$HOME} ]]; then
             COMPREPLY+=("$path")
+            continue
         fi
+        for pattern in "${patterns[@]}"; do
+            # shellcheck disable=SC2053 # $pattern is a glob
+            if [[ $path == $pattern ]]; then
+                COMPREPLY+=("$path")
+                break
+            fi
+        done
     done
     compopt -o filenames 2>/dev/null
 }
@@ -72,9 +81,11 @@ _harlune() {
     esac
 
     # After a bare "--" every word is a file, even one starting with "-".
-    # harlune-make reads elevation models of any format, so every file.
-    local pattern='*.[dD][tT][012]'
+    # harlune-make reads elevation models of any format, so every file; the
+    # others read cells and the archives that hold them.
+    local pattern='*.[dD][tT][012] *.[zZ][iI][pP] *.[tT][aA][rR] *.[tT][gG][zZ] *.[gG][zZ]'
     [[ $command == harlune-make ]] && pattern='*'
+    [[ $command == harlune ]] && pattern='*.[dD][tT][012]'
     for ((i = 1; i < COMP_CWORD; i++)); do
         [[ ${COMP_WORDS[i]} == -- ]] && { _harlune_files "$word" "$pattern" options-ended; return; }
     done

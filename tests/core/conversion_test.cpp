@@ -110,6 +110,7 @@ TEST(Conversion, OneVoidPostKeepsItsOwnFootprint) {
 struct PairCase {
     int from, to, lines;
     std::vector<int> damagedRecords;
+    std::size_t spoiledByte = 20;  // within each damaged record: a post's, or the latitude count's
 };
 
 void PrintTo(const PairCase& c, std::ostream* os) {
@@ -125,7 +126,7 @@ TEST_P(EveryPair, MatchesThePlainModelByteForByte) {
     Bytes cell = levelCellBytes(c.from, c.lines);
     std::vector<bool> damaged(c.lines, false);
     for (int r : c.damagedRecords) {
-        cell[dted::kHeaderLength + r * dted::recordLength(dted::kPointsPerLine[c.from]) + 20] ^= 0x04;
+        cell[dted::kHeaderLength + r * dted::recordLength(dted::kPointsPerLine[c.from]) + c.spoiledByte] ^= 0x04;
         damaged[r] = true;
     }
     loadCellBytes(cell);
@@ -137,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Pairs, EveryPair,
                          ::testing::Values(PairCase{1, 2, 7, {}}, PairCase{1, 2, 5, {0, 3}}, PairCase{0, 1, 4, {}},
                                            PairCase{0, 2, 3, {1}}, PairCase{2, 1, 7, {3}}, PairCase{2, 0, 31, {}},
                                            PairCase{1, 0, 21, {10, 11}}, PairCase{1, 2, 201, {}},
-                                           PairCase{0, 1, 121, {}}));
+                                           PairCase{0, 1, 121, {}},
+                                           PairCase{1, 2, 5, {2}, dted::kLatCountOffset + 1},
+                                           PairCase{2, 0, 31, {0, 30}, dted::kLatCountOffset},
+                                           PairCase{0, 1, 4, {3}, dted::kLatCountOffset + 1}));
 
 TEST(Conversion, EqualLevelsStreamTheCellAsItStands) {
     const Bytes cell = levelCellBytes(2, 40);  // larger than one buffer of the stream

@@ -183,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuItemCase{0, 4, ID_MAKE_CELLS, "&Make cells from elevation model...",
                      "Make DTED cells from elevation models such as SRTM or GeoTIFF files", 0, 0},
         MenuItemCase{1, 0, ID_PREVIEW, "&Preview\tCtrl+P", "Show the input and output cells", wxACCEL_CTRL, 'P'},
+        MenuItemCase{1, 1, ID_CHECK_CELLS, "&Check cells...", "Check every cell of a folder or an archive", 0, 0},
         MenuItemCase{2, 0, ID_ABOUT, "About\tF1", "About Harlune", wxACCEL_NORMAL, WXK_F1}));
 
 TEST_F(WindowTree, MenuBarHoldsFileViewThenHelp) {
@@ -194,7 +195,7 @@ TEST_F(WindowTree, MenuBarHoldsFileViewThenHelp) {
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(bar->GetMenu(i)->GetStyle(), wxMENU_TEAROFF);
     EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 7u);
     EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(5)->IsSeparator());
-    EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 1u);
+    EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 2u);
     EXPECT_EQ(bar->GetMenu(2)->GetMenuItemCount(), 1u);
 }
 

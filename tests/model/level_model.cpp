@@ -93,8 +93,7 @@ Bytes convertedCell(const Bytes& input, int from, int to) {
         record[0] = 0xAA;
         dted::writeBigEndian24(static_cast<std::uint32_t>(r), &record[dted::kBlockCountOffset]);
         dted::writeBigEndian16(static_cast<std::uint32_t>(r), &record[dted::kLonCountOffset]);
-        record[dted::kLatCountOffset] = in.record(west)[dted::kLatCountOffset];
-        record[dted::kLatCountOffset + 1] = in.record(west)[dted::kLatCountOffset + 1];
+        dted::writeBigEndian16(0, &record[dted::kLatCountOffset]);
         for (int p = 0; p < points; ++p) {
             const int value = up ? upPost(in, r, p, f) : in.post(west, p * f);
             dted::encodeElevation(static_cast<short>(value), &record[dted::kElevationOffset + 2 * p]);

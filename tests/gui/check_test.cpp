@@ -1,0 +1,106 @@
+// View > Check cells...: harlune-check runs beside the window on a folder
+// or an archive, and its report is listed errors first, then warnings, then
+// sound cells, each by path; "Copy report" holds the same rows as text.
+#include <sys/stat.h>
+#include <wx/listctrl.h>
+
+#include "cell_builder.h"
+#include "check_cells_dialog.h"
+#include "dialog_answers.h"
+#include "dted_layout.h"
+#include "dted_levels.h"
+#include "ids.h"
+#include "window_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+
+// Whole Level 0 cells at 45 N, small and with no warning of their own.
+void writeCell(const std::string& path, int longitude) {
+    dted::SyntheticCell cell;
+    cell.level = '0';
+    cell.lonLines = cell.latPoints = dted::kPointsPerLine[0];
+    cell.originLonDegrees = longitude;
+    cell.voidPatch = false;
+    writeSyntheticCell(path, cell);
+}
+
+class CheckCells : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        for (const char* folder : {"e010", "e020"}) ::mkdir((dir / folder).c_str(), 0755);
+        writeCell(dir / "e010/n45.dt0", 10);
+        writeCell(dir / "e020/n45.dt0", 20);
+        // A damaged record in the first; the second named for a cell it is
+        // not; the third, outside a folder named for its longitude, sound.
+        Bytes cell = readFile(dir / "e010/n45.dt0");
+        cell[dted::kHeaderLength + 20] ^= 0x04;
+        writeFile(dir / "e010/n45.dt0", cell);
+        ::rename((dir / "e020/n45.dt0").c_str(), (dir / "e020/n46.dt0").c_str());
+        writeCell(dir / "e030.dt0", 30);
+    }
+
+    harlune_ui::CheckCellsDialog* dialog() const {
+        return dynamic_cast<harlune_ui::CheckCellsDialog*>(
+            wxWindow::FindWindowByName(harlune_ui::kCheckCellsName, frame()));
+    }
+
+    bool reportShown() const { return dialog() && dialog()->finished(); }
+
+    // Each row's path, severity and rule (none for a sound cell).
+    std::vector<std::string> rows() const {
+        std::vector<std::string> shown;
+        const wxListCtrl* list = dialog()->list();
+        for (long i = 0; i < list->GetItemCount(); ++i) {
+            std::string row;
+            for (int column : {0, 2, 3}) {
+                const std::string text = list->GetItemText(i, column).utf8_string();
+                if (!text.empty()) row += (row.empty() ? "" : " ") + text;
+            }
+            shown.push_back(row);
+        }
+        return shown;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(CheckCells, ListsErrorsThenWarningsThenSoundCellsEachByPath) {
+    frame()->CheckCells(wxString::FromUTF8(dir.path()));
+    ASSERT_TRUE(waitUntil([&] { return reportShown(); }));
+    const std::string e010 = dir / "e010/n45.dt0", e020 = dir / "e020/n46.dt0", e030 = dir / "e030.dt0";
+    EXPECT_EQ(rows(), (std::vector<std::string>{e010 + " error record-checksum", e020 + " warning name-origin",
+                                                e030 + " sound"}));
+    EXPECT_EQ(dialog()->headline().utf8_string(), "3 cells checked: 2 sound, 1 not; 1 error, 1 warning");
+    const std::string report = dialog()->reportText().utf8_string();
+    EXPECT_EQ(report.rfind(e010 + ": record 0: error record-checksum: checksum ", 0), 0u) << report;
+    EXPECT_NE(report.find("\n" + e020 + ": file: warning name-origin: named e020/n46.dt0, origin"), std::string::npos)
+        << report;
+}
+
+TEST_F(CheckCells, TheMenuPicksAnArchiveAndItsCellsAreListed) {
+    const std::string archive = dir / "cells.tar";
+    ASSERT_EQ(runCommand("cd " + quoted(dir.path()) + " && tar -cf cells.tar e010").exitCode, 0);
+    DialogLog asked;
+    answering([&] { chooseMenu(ID_CHECK_CELLS); }, AnswerDialog(&asked, wxID_NO),
+              AnswerDialog(&asked, wxString::FromUTF8(archive)));
+    ASSERT_TRUE(waitUntil([&] { return reportShown(); }));
+    EXPECT_EQ(asked[0], "\"Check cells\" Yes/No/Cancel question: Check the cells of a folder, or of an archive or a "
+                        "single cell?");
+    EXPECT_EQ(asked[1].rfind("open \"Archive or cell to check\"", 0), 0u) << asked[1];
+    EXPECT_EQ(rows(), (std::vector<std::string>{archive + "/e010/n45.dt0 error record-checksum"}));
+}
+
+TEST_F(CheckCells, SaysWhenThereIsNothingToCheck) {
+    ::mkdir((dir / "empty").c_str(), 0755);
+    frame()->CheckCells(wxString::FromUTF8(dir / "empty"));
+    ASSERT_TRUE(waitUntil([&] { return reportShown(); }));
+    EXPECT_TRUE(rows().empty());
+    EXPECT_NE(dialog()->headline().utf8_string().find("No file with the extension DT0, DT1 or DT2 found"),
+              std::string::npos)
+        << dialog()->headline().utf8_string();
+}
+
+}  // namespace
