@@ -12,6 +12,7 @@
 #include "dted_levels.h"
 #include "header_shape.h"
 #include "record_check.h"
+#include "wide_codec.h"
 
 namespace dted {
 
@@ -145,11 +146,18 @@ constexpr unsigned kFirstNegativeBeyond = kSignBit - kLowestHeight + 1;
 constexpr unsigned kEndNegativeBeyond = 0x10000 + kLowestHeight;
 static_assert(kSignBit - kTwosComplementThreshold < kEndNegativeBeyond, "misread words start inside the span");
 
-// Counted on the raw words, free of branches and of stores, so that the
-// loop vectorises: this is most of what checking a cell costs. Only a
-// record with heights beyond the range is decoded, for their extremes.
+// This is most of what checking a cell costs. The codec's wide pass gives
+// the voids and the extremes of a record at once; only a record whose
+// extremes lie beyond the range (or a processor without that pass) is
+// counted word by word, on the raw words, free of branches and of stores so
+// that the loop vectorises, and decoded for its extremes.
 HeightTally tallyHeights(const unsigned char* __restrict words, int points) {
     HeightTally t;
+    LineHeights line;
+    if (lineHeightsWide(words, points, line) && line.low >= kLowestHeight && line.high <= kHighestHeight) {
+        t.voids = line.voids;
+        return t;
+    }
     for (int p = 0; p < points; ++p) {
         const unsigned w = (static_cast<unsigned>(words[2 * p]) << 8) | words[2 * p + 1];
         t.voids += w == 0xFFFF;

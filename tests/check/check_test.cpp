@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         DefectCase{"CompleteWithVoids", [](Bytes& b) { setPost(b, 7, 7, dted::kVoidElevation); },
                    "partial-cell-voids", "DSIPARTIALCELL at offset 369", 0},
         DefectCase{"HeightAboveEverest", [](Bytes& b) { setPost(b, 7, 7, 9500); }, "height-range", "file", 0},
+        DefectCase{"HeightBelowTheSeaFloor", [](Bytes& b) { setPost(b, 7, 120, -12500); }, "height-range", "file", 0},
         DefectCase{"FewerLinesThanTheZone",
                    [](Bytes& b) {
                        put(b, field::cUHLLONCOUNT, "0061");
