@@ -1,8 +1,5 @@
 #include "batch_convert.h"
 
-#include <unistd.h>
-
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -10,6 +7,7 @@
 
 #include "batch_workers.h"
 #include "cell_search.h"
+#include "console.h"
 #include "exit_codes.h"
 #include "progress.h"
 #include "progress_lines.h"
@@ -73,7 +71,7 @@ int convertBatch(const CommandLine& command) {
     std::size_t done = 0;
     std::size_t failed = search.failures.size();
     Progress progress(search.cells.size(), skipped,
-                      !command.quiet && !command.progressLines && ::isatty(STDERR_FILENO));
+                      !command.quiet && !command.progressLines && stderrIsTerminal());
     WorkerEvents events;
     events.finished = [&](std::size_t cell, const CellReport& report) {
         reports[cell] = report;
@@ -101,7 +99,7 @@ int convertBatch(const CommandLine& command) {
                  command.skipExisting ? std::optional<std::size_t>(skipped) : std::nullopt, failed,
                  search.notes.size());
     if (stoppedBy != 0) {
-        std::cerr << ", " << pending.size() - done << " not done: stopped by " << strsignal(stoppedBy) << '\n';
+        std::cerr << ", " << pending.size() - done << " not done: stopped by " << describeStop(stoppedBy) << '\n';
         endBySignal(stoppedBy);
     }
     std::cerr << '\n';

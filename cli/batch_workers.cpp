@@ -7,21 +7,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "cell_output.h"
 #include "posix_io.h"
-#include "result.h"
-#include "stop_signals.h"
-#include "terminal_text.h"
-
-namespace fs = std::filesystem;
+#include "stop_signals_posix.h"
+#include "worker_job.h"
 
 namespace {
 
 constexpr long kWaitNanoseconds = 250'000'000;
-constexpr char kWritten = 'W';
-constexpr char kFailed = 'F';
 
 struct Worker {
     pid_t pid;
@@ -30,21 +24,9 @@ struct Worker {
     std::string said;
 };
 
-CellReport convertIntoFolder(const CellJob& job, const CellOptions& options) {
-    const fs::path folder = fs::path(job.output).parent_path();
-    std::error_code error;
-    if (!folder.empty()) fs::create_directories(folder, error);
-    if (error) {
-        return {false, "Folder could not be created\n" +
-                           escapedForTerminal(dted::systemReason(folder.string(), error.value()))};
-    }
-    return convertCell(job.input, job.output, options);
-}
-
 [[noreturn]] void work(const CellJob& job, const CellOptions& options, int pipe, const StopSignals& stops) {
     stops.becomeWorker();
-    const CellReport report = convertIntoFolder(job, options);
-    const std::string message = (report.written ? kWritten : kFailed) + report.text;
+    const std::string message = encodeReport(convertIntoFolder(job, options));
     dted::writeFully(pipe, message.data(), message.size());
     ::_exit(0);
 }
@@ -113,7 +95,7 @@ private:
         std::vector<pollfd> watched;
         for (const auto& worker : running_) watched.push_back({worker.pipe, POLLIN, 0});
         const timespec wait{0, kWaitNanoseconds};
-        if (::ppoll(watched.data(), watched.size(), &wait, stops_.waitMask()) <= 0) return;
+        if (::ppoll(watched.data(), watched.size(), &wait, &stops_.state().waitMask) <= 0) return;
         for (std::size_t i = watched.size(); i-- > 0;) {
             if (watched[i].revents != 0 && !readFrom(running_[i])) {
                 finish(running_[i]);
@@ -138,8 +120,8 @@ private:
         int status = 0;
         while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
         }
-        if (!worker.said.empty() && (worker.said[0] == kWritten || worker.said[0] == kFailed)) {
-            events_.finished(worker.cell, {worker.said[0] == kWritten, worker.said.substr(1)});
+        if (const auto report = decodeReport(worker.said)) {
+            events_.finished(worker.cell, *report);
             return;
         }
         // The writer removes its temporary file on every way out it takes,
@@ -179,3 +161,6 @@ int coreCount() {
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<int>(online) : 1;
 }
+
+// Workers are forked here, never started as programs of their own.
+int runAsWorker(int, char**) { return -1; }

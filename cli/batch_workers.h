@@ -27,3 +27,8 @@ int convertInWorkers(const std::vector<CellJob>& cells, int workers, const CellO
 
 // The number of cores this process may run on.
 int coreCount();
+
+// Where workers cannot be forked (Windows) each is this program started
+// again with arguments that name its cell; main hands them here first. The
+// exit status of the worker, or -1 when the arguments start no worker.
+int runAsWorker(int argc, char** argv);

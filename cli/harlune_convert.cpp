@@ -3,13 +3,17 @@
 #include <iostream>
 
 #include "batch_convert.h"
+#include "batch_workers.h"
 #include "command_line.h"
+#include "console.h"
 #include "exit_codes.h"
 #include "single_convert.h"
 #include "stop_signals.h"
 
 int main(int argc, char** argv) {
     ignoreSignalsThatKillWrites();
+    if (const int worker = runAsWorker(argc, argv); worker >= 0) return worker;
+    prepareConsole();
     const CommandLine command = parseCommandLine(argc, argv);
     if (!command.usageError.empty()) {
         std::cerr << "harlune-convert: " << command.usageError << "\n\n" << usageText();

@@ -1,14 +1,11 @@
 #include "cell_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "digit_field.h"
 #include "dtedFunctions.h"
+#include "file_access.h"
 #include "messages.h"
 #include "posix_io.h"
 
@@ -32,11 +29,7 @@ bool hasRecordTags(const unsigned char* header) {
 }  // namespace
 
 CellFile::~CellFile() {
-    if (fd_ >= 0) {
-        const int saved = errno;
-        ::close(fd_);
-        errno = saved;
-    }
+    if (fd_ >= 0) closeKeepingError(fd_);
 }
 
 std::size_t CellFile::dataLength() const { return dataAreaLength(lines_, points_); }
@@ -46,8 +39,8 @@ std::size_t CellFile::dataLength() const { return dataAreaLength(lines_, points_
 // read the same either way.
 Result CellFile::open(const std::string& path) {
     path_ = path;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) return Result::failure(text::kCouldNotOpen, systemReason(path, errno));
+    fd_ = openForReading(path);
+    if (fd_ < 0) return Result::failure(text::kCouldNotOpen, lastFailure(path));
 
     // Tape labels, as some distribution media put before the UHL, describe
     // the medium rather than the cell; they are read past one at a time.
@@ -76,9 +69,8 @@ Result CellFile::open(const std::string& path) {
 
     // A file cut short is reported as such before anything is made of its
     // counts; what is not a regular file shows it only when read.
-    struct stat info {};
-    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::size_t>(info.st_size) < static_cast<std::size_t>(dataOffset_) + dataLength()) {
+    const long long size = regularFileSize(fd_);
+    if (size >= 0 && static_cast<std::size_t>(size) < static_cast<std::size_t>(dataOffset_) + dataLength()) {
         return Result::failure(text::kTooShort, path);
     }
     return Result::success();

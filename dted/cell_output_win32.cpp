@@ -1,0 +1,233 @@
+// The Windows cell output: the same temporary names and guarantees as on
+// POSIX, through UTF-16 Win32 calls. MoveFileExW without
+// MOVEFILE_REPLACE_EXISTING never takes a name that exists.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "cell_output.h"
+#include "messages.h"
+#include "posix_io.h"
+#include "win32_paths.h"
+
+namespace dted {
+
+namespace {
+
+std::array<char, 4200> pendingPath{};
+volatile std::sig_atomic_t pendingSet = 0;
+
+constexpr std::size_t kHostTagLength = 8;
+constexpr std::size_t kMostPidDigits = 10;
+// A name in a folder holds at most 255 UTF-16 units; counted in bytes here,
+// which is never fewer.
+constexpr std::size_t kLongestName = 255;
+const char* const kTemporaryLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+std::size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+
+const std::string& hostTag() {
+    static const std::string tag = [] {
+        wchar_t wide[MAX_COMPUTERNAME_LENGTH + 1] = {};
+        DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+        ::GetComputerNameW(wide, &length);
+        const std::string name = narrowed(std::wstring(wide, length));
+        std::uint32_t hash = 2166136261u;
+        for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        char hex[kHostTagLength + 1];
+        std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash));
+        return std::string(hex);
+    }();
+    return tag;
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = lastSeparator(path);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+std::string sharedPrefix(const std::string& target) {
+    const std::size_t room =
+        kLongestName - 1 - std::strlen(kTemporaryMarker) - kHostTagLength - kMostPidDigits - 2 - kTemporaryUniqueLength;
+    const auto slash = lastSeparator(target);
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return folder + "." + name.substr(0, room) + kTemporaryMarker + hostTag() + "-";
+}
+
+void forEachTemporaryFile(const std::string& target, const std::function<void(const std::string&, pid_t)>& found) {
+    const std::string prefix = sharedPrefix(target);
+    const std::string start = prefix.substr(lastSeparator(prefix) + 1);
+    const std::string folder = folderOf(target);
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW(win32Path(prefix + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = narrowed(entry.cFileName);
+        if (name.compare(0, start.size(), start) != 0) continue;
+        const std::size_t dash = name.find('-', start.size());
+        if (dash == std::string::npos || dash == start.size() || dash - start.size() > kMostPidDigits ||
+            name.size() != dash + 1 + kTemporaryUniqueLength ||
+            name.find_first_not_of("0123456789", start.size()) != dash) {
+            continue;
+        }
+        const long long writer = std::stoll(name.substr(start.size(), dash - start.size()));
+        if (writer > 0 && writer <= INT32_MAX) found(folder + "\\" + name, static_cast<pid_t>(writer));
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+}
+
+bool isRunning(pid_t writer) {
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(writer));
+    if (!process) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+    const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return running;
+}
+
+void removeStaleTemporaryFiles(const std::string& target) {
+    const pid_t self = static_cast<pid_t>(::GetCurrentProcessId());
+    forEachTemporaryFile(target, [self](const std::string& path, pid_t writer) {
+        if (writer != self && !isRunning(writer)) ::DeleteFileW(win32Path(path).c_str());
+    });
+}
+
+std::string uniquePart() {
+    static std::atomic<unsigned long long> made{0};
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    unsigned long long seed = static_cast<unsigned long long>(now.QuadPart) * 6364136223846793005ull + ++made;
+    std::string part;
+    for (std::size_t i = 0; i < kTemporaryUniqueLength; ++i) {
+        part += kTemporaryLetters[seed % 36];
+        seed /= 36;
+    }
+    return part;
+}
+
+// Shared only for deletion: no other program can read or write the file
+// half-written, and the Ctrl+C handler (on a thread of its own, reading the
+// name once the flag says it is whole) can still remove it.
+int createPending(std::string& name, const std::string& prefix) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + uniquePart();
+        const HANDLE file =
+            ::CreateFileW(win32Path(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            if (::GetLastError() == ERROR_FILE_EXISTS) continue;
+            errno = errnoFor(::GetLastError());
+            return -1;
+        }
+        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+        if (fd < 0) {
+            ::CloseHandle(file);
+            ::DeleteFileW(win32Path(name).c_str());
+            errno = EMFILE;
+            return -1;
+        }
+        if (name.size() < pendingPath.size()) {
+            std::memcpy(pendingPath.data(), name.c_str(), name.size() + 1);
+            std::atomic_thread_fence(std::memory_order_release);
+            pendingSet = 1;
+        }
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool isFolder(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(win32Path(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+std::string temporaryFilePrefix(const std::string& target, pid_t writer) {
+    return sharedPrefix(target) + std::to_string(writer) + "-";
+}
+
+void removeTemporaryFiles(const std::string& target, pid_t writer) {
+    forEachTemporaryFile(target, [writer](const std::string& path, pid_t owner) {
+        if (owner == writer) ::DeleteFileW(win32Path(path).c_str());
+    });
+}
+
+const char* pendingTemporaryFile() { return pendingSet ? pendingPath.data() : ""; }
+
+CellOutput::CellOutput(std::string target, WriteOptions options) : target_(std::move(target)), options_(options) {}
+
+CellOutput::~CellOutput() {
+    const int saved = errno;
+    if (fd_ >= 0) ::_close(fd_);
+    if (!temporary_.empty() && !published_) {
+        ::DeleteFileW(win32Path(temporary_).c_str());
+        forgetPending();
+    }
+    errno = saved;
+}
+
+Result CellOutput::open() {
+    if (isReservedDeviceName(target_)) {
+        return Result::failure(text::kCouldNotOpen, target_ + ": a device name Windows keeps in every folder");
+    }
+    removeStaleTemporaryFiles(target_);
+    std::string name;
+    fd_ = createPending(name, temporaryFilePrefix(target_, static_cast<pid_t>(::GetCurrentProcessId())));
+    if (fd_ < 0) return Result::failure(text::kCouldNotOpen, systemReason(target_, errno));
+    temporary_ = std::move(name);
+    return Result::success();
+}
+
+Result CellOutput::append(const unsigned char* bytes, std::size_t n) {
+    if (fd_ < 0) return Result::failure(text::kCouldNotWrite, systemReason(target_, EBADF));
+    return writeFully(fd_, bytes, n) ? Result::success() : writeFailure();
+}
+
+// The file keeps the permissions it was given in its folder, as any new
+// file there would.
+Result CellOutput::publish() {
+    if (fd_ < 0) return Result::failure(text::kCouldNotWrite, systemReason(target_, EBADF));
+    if (options_.sync && !::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(fd_)))) {
+        return Result::failure(text::kCouldNotWrite, win32Reason(target_, ::GetLastError()));
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::_close(fd) != 0) return writeFailure();
+
+    if (Result named = takeTargetName(); !named.ok) return named;
+    published_ = true;
+    forgetPending();
+    return Result::success();
+}
+
+// A sharing violation (the target open in another program) fails the move;
+// the temporary file is then removed, and the target is as it was.
+Result CellOutput::takeTargetName() {
+    DWORD flags = options_.sync ? MOVEFILE_WRITE_THROUGH : 0;
+    if (options_.replace == ReplacePolicy::Replace) flags |= MOVEFILE_REPLACE_EXISTING;
+    if (::MoveFileExW(win32Path(temporary_).c_str(), win32Path(target_).c_str(), flags)) return Result::success();
+    const DWORD error = ::GetLastError();
+    const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+    if (isFolder(target_)) return Result::failure(text::kCouldNotWrite, systemReason(target_, EISDIR));
+    if (taken && options_.replace == ReplacePolicy::KeepExisting) return Result::failure(text::kOutputExists, target_);
+    return Result::failure(text::kCouldNotWrite, win32Reason(target_, error));
+}
+
+Result CellOutput::writeFailure() const { return Result::failure(text::kCouldNotWrite, systemReason(target_, errno)); }
+
+void CellOutput::forgetPending() {
+    if (pendingSet && temporary_ == pendingPath.data()) pendingSet = 0;
+}
+
+}  // namespace dted
