@@ -9,14 +9,13 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 
 #include "cell_output.h"
 #include "messages.h"
 #include "posix_io.h"
+#include "temporary_names.h"
 #include "win32_paths.h"
 
 namespace dted {
@@ -26,8 +25,6 @@ namespace {
 std::array<char, 4200> pendingPath{};
 volatile std::sig_atomic_t pendingSet = 0;
 
-constexpr std::size_t kHostTagLength = 8;
-constexpr std::size_t kMostPidDigits = 10;
 // A name in a folder holds at most 255 UTF-16 units; counted in bytes here,
 // which is never fewer.
 constexpr std::size_t kLongestName = 255;
@@ -35,19 +32,14 @@ const char* const kTemporaryLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 std::size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
 
-const std::string& hostTag() {
-    static const std::string tag = [] {
+const std::string& hostName() {
+    static const std::string name = [] {
         wchar_t wide[MAX_COMPUTERNAME_LENGTH + 1] = {};
         DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
         ::GetComputerNameW(wide, &length);
-        const std::string name = narrowed(std::wstring(wide, length));
-        std::uint32_t hash = 2166136261u;
-        for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-        char hex[kHostTagLength + 1];
-        std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash));
-        return std::string(hex);
+        return narrowed(std::wstring(wide, length));
     }();
-    return tag;
+    return name;
 }
 
 std::string folderOf(const std::string& path) {
@@ -57,12 +49,10 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string sharedPrefix(const std::string& target) {
-    const std::size_t room =
-        kLongestName - 1 - std::strlen(kTemporaryMarker) - kHostTagLength - kMostPidDigits - 2 - kTemporaryUniqueLength;
     const auto slash = lastSeparator(target);
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return folder + "." + name.substr(0, room) + kTemporaryMarker + hostTag() + "-";
+    return folder + temporaryNameStart(name, hostName(), kLongestName);
 }
 
 void forEachTemporaryFile(const std::string& target, const std::function<void(const std::string&, pid_t)>& found) {
@@ -74,15 +64,7 @@ void forEachTemporaryFile(const std::string& target, const std::function<void(co
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         const std::string name = narrowed(entry.cFileName);
-        if (name.compare(0, start.size(), start) != 0) continue;
-        const std::size_t dash = name.find('-', start.size());
-        if (dash == std::string::npos || dash == start.size() || dash - start.size() > kMostPidDigits ||
-            name.size() != dash + 1 + kTemporaryUniqueLength ||
-            name.find_first_not_of("0123456789", start.size()) != dash) {
-            continue;
-        }
-        const long long writer = std::stoll(name.substr(start.size(), dash - start.size()));
-        if (writer > 0 && writer <= INT32_MAX) found(folder + "\\" + name, static_cast<pid_t>(writer));
+        if (const long long writer = temporaryFileWriter(name, start)) found(folder + "\\" + name, static_cast<pid_t>(writer));
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
 }
