@@ -5,7 +5,7 @@
 #include <string>
 
 // Control characters as C escapes (\n, \t, ... and \033 style octal for the
-// rest), a backslash as \\, and each byte that is not part of valid UTF-8, or
+// rest), a backslash as \\ (but where it separates folders), and each byte that is not part of valid UTF-8, or
 // that encodes a C1 control character, as \xff style hex. Everything else,
 // printable UTF-8 included, is left as it is.
 std::string escapedForTerminal(const std::string& text);
