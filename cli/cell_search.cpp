@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "convert_command.h"
+#include "path_style.h"
 #include "result.h"
 #include "terminal_text.h"
 
@@ -52,7 +53,7 @@ public:
         }
         const fs::path name = ownName(input);
         const std::string destination = (fs::path(outputFolder_) / name).lexically_normal().string();
-        const auto [claim, fresh] = foldersClaimed_.emplace(destination, input);
+        const auto [claim, fresh] = foldersClaimed_.emplace(pathAsTheSystemCompares(destination), input);
         if (!fresh && namesOutputs_) {
             found_.failures.push_back(
                 {input, "Another input goes to the same folder\n" + destination + " (from " + claim->second + ")"});
@@ -113,7 +114,7 @@ private:
         }
         const std::string output =
             (fs::path(outputFolder_) / renamedToLevel(relative, level_)).lexically_normal().string();
-        const auto [claim, fresh] = outputsClaimed_.emplace(output, input);
+        const auto [claim, fresh] = outputsClaimed_.emplace(pathAsTheSystemCompares(output), input);
         if (!fresh) {
             found_.failures.push_back({input, "Another input is converted to the same output\n" +
                                                   escapedForTerminal(output + " (from " + claim->second + ")")});

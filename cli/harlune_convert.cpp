@@ -8,7 +8,7 @@
 #include "console.h"
 #include "exit_codes.h"
 #include "single_convert.h"
-#include "stop_signals.h"
+#include "write_signals.h"
 
 int main(int argc, char** argv) {
     ignoreSignalsThatKillWrites();

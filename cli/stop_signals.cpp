@@ -87,11 +87,6 @@ void StopSignals::becomeWorker() const {
     ::sigprocmask(SIG_SETMASK, &state_->waitMask, nullptr);
 }
 
-void ignoreSignalsThatKillWrites() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
 void removeTemporaryFileOnStop() {
     for (int signal : kStopSignals) {
         if (!isIgnored(signal)) install(signal, removeTemporaryAndEnd, nullptr);

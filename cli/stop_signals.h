@@ -36,11 +36,6 @@ private:
 // The stop's name, for "stopped by ...".
 std::string describeStop(int signal);
 
-// A full pipe reader gone (SIGPIPE) or a file-size limit reached (SIGXFSZ)
-// would kill the process mid-write; ignored, the write fails with a reason
-// the run reports, and the temporary file is removed.
-void ignoreSignalsThatKillWrites();
-
 // For the single form: a stop signal removes the temporary file being
 // written and ends the process by that signal. Signals ignored at start stay
 // ignored.

@@ -53,9 +53,6 @@ void StopSignals::becomeWorker() const {
     removeTemporaryFileOnStop();
 }
 
-// A closed pipe or a full disk fails the write on Windows; nothing kills it.
-void ignoreSignalsThatKillWrites() {}
-
 void removeTemporaryFileOnStop() { ::SetConsoleCtrlHandler(removeTemporaryAndEnd, TRUE); }
 
 // The status a POSIX shell would show; Windows has no death by signal.

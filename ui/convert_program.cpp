@@ -7,7 +7,8 @@ namespace harlune_ui {
 
 wxString convertProgramPath() {
     wxFileName beside(wxStandardPaths::Get().GetExecutablePath());
-    beside.SetFullName("harlune-convert");
+    // Named as the window's own program is, ".exe" and all on Windows.
+    beside.SetName("harlune-convert");
     if (beside.IsFileExecutable()) return beside.GetFullPath();
     return HARLUNE_CONVERT_BUILT;
 }

@@ -1,7 +1,7 @@
 // What only Windows asks of the cell files: device names refused as
 // outputs, paths past 260 characters, names outside ASCII, no output taken
-// over while another program holds it open, and temporary files of writers
-// that are gone removed.
+// over while another program holds it open, temporary files of writers
+// that are gone removed, and outputs that differ only in case clashing.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +9,7 @@
 
 #include "cell_builder.h"
 #include "cell_output.h"
+#include "cell_search.h"
 #include "convert_command.h"
 #include "file_access.h"
 #include "messages.h"
@@ -141,6 +142,20 @@ TEST(TemporaryFiles, OfAWriterThatIsGoneAreRemovedByTheNextButThoseOfThisOneStay
     ASSERT_TRUE(writeCell(target, ReplacePolicy::KeepExisting).ok);
     EXPECT_TRUE(readFile(stale).empty());
     EXPECT_EQ(readFile(own), kOld);
+}
+
+TEST(BatchOutputs, ThatDifferOnlyInCaseClashAndTheFirstInputKeepsTheName) {
+    TempDir dir;
+    ASSERT_TRUE(::CreateDirectoryW(dted::widened(dir / "a").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(dted::widened(dir / "b").c_str(), nullptr));
+    writeFile(dir / "a/n45.dt1", kCell);
+    writeFile(dir / "b/N45.DT1", kCell);
+    const CellSearch search = findCells({dir / "a/n45.dt1", dir / "b/N45.DT1"}, dir / "out", 2);
+    ASSERT_EQ(search.cells.size(), 1u);
+    EXPECT_EQ(search.cells[0].input, dir / "a/n45.dt1");
+    ASSERT_EQ(search.failures.size(), 1u);
+    EXPECT_EQ(search.failures[0].path, dir / "b/N45.DT1");
+    EXPECT_EQ(search.failures[0].message(), "Another input is converted to the same output");
 }
 
 }  // namespace
