@@ -6,7 +6,10 @@ output already flushed to disk. The floor is `cp` to a new file, and for
 replacing, `cp` to a temporary name then `mv` over the old file, which is how
 a careful program replaces a file. One zone-I Level 1 cell made by GDAL, and
 a batch of 32 with two workers beside two such chains of copies running at
-once; then the post-aligned gdalwarp equivalent of one cell.
+once; then the post-aligned gdalwarp equivalent of one cell. Besides, new
+outputs of the other level pairs users meet (zone II, Level 0 to 2, and a
+thinning from Level 2 to 1, whose floor is `cat` of the 26 MB input and a
+`cp` of the output), and `harlune-info` of a Level 2 cell beside `cat` of it.
 
 Rounds are interleaved (every command once per round, the order turned
 around every other round) so that all see the same machine; each run is
@@ -16,7 +19,7 @@ a shell. Peak memory is GNU time's maximum resident set size, for the
 largest process of a run, measured in runs of their own. Prints a Markdown
 table for the README.
 
-Usage: compare.py HARLUNE_CONVERT [ROUNDS]
+Usage: compare.py HARLUNE_CONVERT HARLUNE_INFO [ROUNDS]
 """
 import os
 import platform
@@ -39,11 +42,13 @@ HALF_LEVEL2_INTERVAL = 0.5 / 3600
 BATCH_CELLS = 32
 WORKERS = 2
 TARGET_FLOOR_RATIO = 1.3
+TARGET_BATCH_RATIO = 1.1
+TARGET_INFO_RATIO = 2.0
 TARGET_GDALWARP_SPEEDUP = 20.0
 TARGET_PEAK_MIB = 8.0
 NEW, JUST_WRITTEN, FLUSHED = "new output", "replacing the output written just before", \
     "replacing an older output flushed to disk"
-CP, MV, TIME = shutil.which("cp"), shutil.which("mv"), "/usr/bin/time"
+CP, MV, CAT, TIME = shutil.which("cp"), shutil.which("mv"), shutil.which("cat"), "/usr/bin/time"
 
 
 class Job:
@@ -121,8 +126,8 @@ class Comparison:
     """One measured row: a job of harlune-convert and the job it is set
     against, in one case."""
 
-    def __init__(self, label, case, ours, floor, floor_name):
-        self.label, self.case, self.floor_name = label, case, floor_name
+    def __init__(self, label, case, ours, floor, floor_name, target=TARGET_FLOOR_RATIO):
+        self.label, self.case, self.floor_name, self.target = label, case, floor_name, target
         self.jobs = {"ours": ours, "floor": floor}
         self.times = {"ours": [], "floor": []}
         self.peaks = {}
@@ -205,7 +210,31 @@ def batch(converter, folder, reference):
                   for i in range(WORKERS)]
         rows.append(Comparison(label, case, Job([[command]], [ours], ours_old),
                                Job(chains, [floor], floor_old, [floor] if case == NEW else []),
-                               "%d × %s" % (WORKERS, floor_name(case) if case == NEW else "(%s)" % floor_name(case))))
+                               "%d × %s" % (WORKERS, floor_name(case) if case == NEW else "(%s)" % floor_name(case)),
+                               TARGET_BATCH_RATIO))
+    return rows
+
+
+def other_pairs(converter, info, folder, reference):
+    """New outputs of zone II and of Level 0 to 2 beside `cp` of an output of
+    the same size; a thinning beside `cat` of its input and a `cp` of its
+    output; harlune-info of the Level 2 cell beside `cat` of it."""
+    rows = []
+    for label, level, zone in (("zone II, Level 1 to 2", 1, "II"), ("Level 0 to 2", 0, "I")):
+        source = os.path.join(folder, "pair%d%s.dt%d" % (level, zone, level))
+        write_cell(source, level, zone)
+        written = os.path.join(folder, "pair%d%s-reference.dt2" % (level, zone))
+        run_chains([[[converter, source, written]]], os.path.join(folder, "stderr.log"))
+        ours, floor = os.path.join(folder, "pair-harlune.dt2"), os.path.join(folder, "pair-copy.dt2")
+        rows.append(Comparison(label, NEW, Job([[[converter, source, ours]]], [ours], []),
+                               Job([[[CP, written, floor]]], [floor], []), "`cp`"))
+    thinned = os.path.join(folder, "thinned-reference.dt1")
+    run_chains([[[converter, reference, thinned]]], os.path.join(folder, "stderr.log"))
+    ours, floor = os.path.join(folder, "thin-harlune.dt1"), os.path.join(folder, "thin-copy.dt1")
+    rows.append(Comparison("Level 2 to 1", NEW, Job([[[converter, reference, ours]]], [ours], []),
+                           Job([[[CAT, reference], [CP, thinned, floor]]], [floor], []), "`cat` input + `cp` output"))
+    rows.append(Comparison("`harlune-info`, Level 2", "summary text", Job([[[info, reference]]], [], []),
+                           Job([[[CAT, reference]]], [], []), "`cat`", TARGET_INFO_RATIO))
     return rows
 
 
@@ -239,7 +268,7 @@ def report(rows, difference, rounds, setting):
             shown = "%.0f× faster (%.0f×)" % ratio
         else:
             ratio = (ours[0] / theirs[0], ours[1] / theirs[1])
-            target = "≤ %.1f×: %s" % (TARGET_FLOOR_RATIO, verdict(ratio[0] <= TARGET_FLOOR_RATIO))
+            target = "≤ %.1f×: %s" % (row.target, verdict(ratio[0] <= row.target))
             shown = "%.2f× (%.2f×)" % ratio
         print("| %s | %s | %.3f s (%.3f s) | %s | %.3f s (%.3f s) | %s | %.1f / %.1f MiB | %s |" %
               ((row.label, row.case) + ours + (row.floor_name,) + theirs +
@@ -252,15 +281,15 @@ def report(rows, difference, rounds, setting):
 
 
 def main():
-    converter = os.path.abspath(sys.argv[1])
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    converter, info = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     with tempfile.TemporaryDirectory(prefix="harlune-compare-") as folder:
         filesystem = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", folder], capture_output=True,
                                     text=True).stdout.strip()
         setting = "load average %.2f before the run; work folder on %s, warm page cache" % (os.getloadavg()[0],
                                                                                               filesystem)
         single, reference, warped = single_cell(converter, folder)
-        rows = single + batch(converter, folder, reference)
+        rows = single + batch(converter, folder, reference) + other_pairs(converter, info, folder, reference)
         for row in rows:
             row.measure_memory(folder)
         for turn in range(rounds):

@@ -1,5 +1,5 @@
 // What harlune-info costs on a Level 2 cell (3601 x 3601 posts) beside
-// reading the cell once: the summary, the picture, the PNG, and all of
+// reading the cell once: the summary (whole, and streamed), the picture, the PNG, and all of
 // them together as `harlune-info --png` does them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -56,6 +56,19 @@ void readAndSummarise(benchmark::State& state) {
     }
 }
 
+// What `harlune-info` without a picture does: the records streamed.
+void streamedSummary(benchmark::State& state) {
+    for (auto _ : state) {
+        dted::CellSummary summary;
+        const dted::Result read = dted::summarizeFile(level2Cell(), summary);
+        if (!read.ok) {
+            state.SkipWithError(read.text().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(summary);
+    }
+}
+
 void drawPicture(benchmark::State& state) {
     if (!readCell(state)) return;
     const dted::ElevationGrid grid = dted::gridFromStore();
@@ -86,6 +99,7 @@ void infoAndPicture(benchmark::State& state) {
 // Argument: the picture's longer side; 0 is one pixel per post.
 BENCHMARK(readOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(readAndSummarise)->Unit(benchmark::kMillisecond);
+BENCHMARK(streamedSummary)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawPicture)->Arg(0)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodePicture)->Arg(0)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(infoAndPicture)->Arg(0)->Arg(1024)->Unit(benchmark::kMillisecond);

@@ -40,17 +40,21 @@ using ClaimedPictures = std::map<std::string, std::string>;
 InfoReport describeCell(const InfoCommand& command, const CellJob& cell, ClaimedPictures& claimed) {
     InfoReport report;
     report.path = cell.input;
+    const bool drawn = !command.png.empty() || !command.pngDir.empty();
+    // Without a picture the records are streamed: no copy of the whole cell.
+    if (!drawn) {
+        report.read = dted::summarizeFile(cell.input, report.summary);
+        return report;
+    }
     report.read = getDTEDData(cell.input);
     if (!report.read.ok) return report;
     const dted::ElevationGrid grid = dted::gridFromStore();
     report.summary = dted::summarizeStore(grid);
-    if (!command.png.empty() || !command.pngDir.empty()) {
-        report.picture = picturePath(command, cell);
-        const auto [claim, fresh] = claimed.emplace(report.picture, cell.input);
-        report.pictureResult = fresh ? drawPicture(report.picture, grid, report.summary, command.size)
-                                     : dted::Result::failure("Another cell's picture has the same name",
-                                                             report.picture + " (from " + claim->second + ")");
-    }
+    report.picture = picturePath(command, cell);
+    const auto [claim, fresh] = claimed.emplace(report.picture, cell.input);
+    report.pictureResult = fresh ? drawPicture(report.picture, grid, report.summary, command.size)
+                                 : dted::Result::failure("Another cell's picture has the same name",
+                                                         report.picture + " (from " + claim->second + ")");
     return report;
 }
 

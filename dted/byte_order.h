@@ -54,6 +54,11 @@ inline short decodeElevation(unsigned char high, unsigned char low) {
     return static_cast<short>(misread ? twosComplement : signMagnitude);
 }
 
+// n words from `bytes` on, as decodeElevation reads each.
+inline void decodeElevations(const unsigned char* __restrict bytes, int n, short* __restrict out) {
+    for (int i = 0; i < n; ++i) out[i] = decodeElevation(bytes[2 * i], bytes[2 * i + 1]);
+}
+
 // -32768 has no signed-magnitude form; it is written as -32767. Kept free
 // of branches so that loops over whole records vectorise.
 inline std::uint16_t signedMagnitudeWord(short value) {
@@ -64,6 +69,22 @@ inline std::uint16_t signedMagnitudeWord(short value) {
 }
 
 inline void encodeElevation(short value, unsigned char* p) { writeBigEndian16(signedMagnitudeWord(value), p); }
+
+// Writes n elevations as words and returns the sum of the bytes written:
+// encoding and check-summing in one pass reads each post once, while the
+// record is in the cache.
+inline std::uint32_t encodeElevations(const short* __restrict values, std::size_t n, unsigned char* __restrict out) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint16_t word = signedMagnitudeWord(values[i]);
+        const auto high = static_cast<unsigned char>(word >> 8);
+        const auto low = static_cast<unsigned char>(word);
+        out[2 * i] = high;
+        out[2 * i + 1] = low;
+        sum += std::uint32_t{high} + low;
+    }
+    return sum;
+}
 
 }  // namespace dted
 

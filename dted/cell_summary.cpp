@@ -4,9 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "byte_order.h"
+#include "cell_file.h"
 #include "digit_field.h"
 #include "dtedFunctions.h"
 #include "dted_levels.h"
+#include "record_source.h"
+#include "vector_clones.h"
+#include "wide_codec.h"
 
 namespace dted {
 
@@ -19,6 +24,9 @@ std::string fieldText(const char (&field)[N]) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
     return text;
 }
+
+constexpr int kHighest = std::numeric_limits<short>::max();
+constexpr int kLowest = std::numeric_limits<short>::min();
 
 // Upper bounds of absolute latitude for zones 1 to 5.
 constexpr int kZoneUpperLatitude[] = {50, 70, 75, 80, 90};
@@ -41,43 +49,58 @@ bool originSwapped(const std::string& lonText) {
 
 }  // namespace
 
-ElevationStatistics elevationStatistics(const ElevationGrid& grid, const std::vector<bool>& damagedLines) {
-    constexpr int kHighest = std::numeric_limits<short>::max();
-    constexpr int kLowest = std::numeric_limits<short>::min();
-    ElevationStatistics s;
-    int low = kHighest;
-    int high = kLowest;
-    long long sum = 0;
-    for (int line = 0; line < grid.lines; ++line) {
-        if (line < static_cast<int>(damagedLines.size()) && damagedLines[line]) continue;
-        const short* post = &grid.posts[static_cast<std::size_t>(line) * grid.points];
-        // Per line in ints, without branches, so that the loop vectorises:
-        // 3601 heights of at most 32767 cannot overflow them.
-        int lineSum = 0;
-        int voids = 0;
-        int lineLow = kHighest;
-        int lineHigh = kLowest;
-        for (int point = 0; point < grid.points; ++point) {
-            const int h = post[point];
-            const int isVoid = h == kVoidElevation;
-            const int keep = isVoid - 1;  // every bit set for a height, none for a void
-            voids += isVoid;
-            lineSum += h & keep;
-            lineLow = std::min(lineLow, (h & keep) | (kHighest & ~keep));
-            lineHigh = std::max(lineHigh, (h & keep) | (kLowest & ~keep));
-        }
-        sum += lineSum;
-        low = std::min(low, lineLow);
-        high = std::max(high, lineHigh);
-        s.posts += grid.points;
-        s.voidPosts += voids;
+// Per line in ints, without branches, so that the loop vectorises (it needs
+// SSE4's minimum and maximum of ints, hence the AVX2 clone): 3601 heights of
+// at most 32767 cannot overflow them.
+DTED_VECTOR_CLONES void HeightTally::addLine(const short* post, int points) {
+    LineHeights line;
+    for (int point = 0; point < points; ++point) {
+        const int h = post[point];
+        const int isVoid = h == kVoidElevation;
+        const int keep = isVoid - 1;  // every bit set for a height, none for a void
+        line.voids += isVoid;
+        line.sum += h & keep;
+        line.low = std::min(line.low, (h & keep) | (kHighest & ~keep));
+        line.high = std::max(line.high, (h & keep) | (kLowest & ~keep));
     }
+    add(line, points);
+}
+
+void HeightTally::addWords(const unsigned char* words, int points) {
+    LineHeights line;
+    if (lineHeightsWide(words, points, line)) return add(line, points);
+    static short posts[kMaxCount];
+    decodeElevations(words, points, posts);
+    addLine(posts, points);
+}
+
+void HeightTally::add(const LineHeights& line, int points) {
+    sum_ += line.sum;
+    low_ = std::min(low_, line.low);
+    high_ = std::max(high_, line.high);
+    posts_ += points;
+    voidPosts_ += line.voids;
+}
+
+ElevationStatistics HeightTally::statistics() const {
+    ElevationStatistics s;
+    s.posts = posts_;
+    s.voidPosts = voidPosts_;
     if (s.hasHeights()) {
-        s.minimum = static_cast<short>(low);
-        s.maximum = static_cast<short>(high);
-        s.mean = static_cast<double>(sum) / static_cast<double>(s.posts - s.voidPosts);
+        s.minimum = static_cast<short>(low_);
+        s.maximum = static_cast<short>(high_);
+        s.mean = static_cast<double>(sum_) / static_cast<double>(s.posts - s.voidPosts);
     }
     return s;
+}
+
+ElevationStatistics elevationStatistics(const ElevationGrid& grid, const std::vector<bool>& damagedLines) {
+    HeightTally tally;
+    for (int line = 0; line < grid.lines; ++line) {
+        if (line < static_cast<int>(damagedLines.size()) && damagedLines[line]) continue;
+        tally.addLine(&grid.posts[static_cast<std::size_t>(line) * grid.points], grid.points);
+    }
+    return tally.statistics();
 }
 
 std::optional<double> parseAngle(const std::string& text) {
@@ -104,10 +127,13 @@ std::optional<double> CellSummary::latExtent() const {
     return (points - 1) * *latIntervalTenths / 36000.0;
 }
 
-CellSummary summarizeStore(const ElevationGrid& grid) {
+namespace {
+
+// Everything but the records' damage and heights, from the header store.
+CellSummary headerSummary(int lines, int points, int tapeLabels) {
     CellSummary c;
-    c.lines = grid.lines;
-    c.points = grid.points;
+    c.lines = lines;
+    c.points = points;
     c.levelDesignator = fieldText(cDSIDTEDLEVEL);
     const std::string& designator = c.levelDesignator;
     if (designator.size() == 5 && designator.compare(0, 4, "DTED") == 0 && designator[4] >= '0' &&
@@ -139,10 +165,34 @@ CellSummary summarizeStore(const ElevationGrid& grid) {
     c.horizontalDatum = fieldText(cDSIHORIDATUM);
     c.partialCell = fieldText(cDSIPARTIALCELL);
 
-    c.tapeLabels = tapeLabelCount();
+    c.tapeLabels = tapeLabels;
+    return c;
+}
+
+}  // namespace
+
+CellSummary summarizeStore(const ElevationGrid& grid) {
+    CellSummary c = headerSummary(grid.lines, grid.points, tapeLabelCount());
     c.damage = checkDataRecords(cDATASET, grid.lines, grid.points);
     c.heights = elevationStatistics(grid, c.damage.damaged);
     return c;
+}
+
+Result summarizeFile(const std::string& path, CellSummary& summary) {
+    CellFile file;
+    if (Result opened = file.open(path); !opened.ok) return opened;
+    summary = headerSummary(file.lines(), file.points(), file.tapeLabels());
+    RecordSource records(file, 1);
+    DamageTally damage(file.lines());
+    HeightTally heights;
+    for (int d = 0; d < file.lines(); ++d) {
+        const unsigned char* record = records.record(d);
+        if (!record) return records.result();
+        if (!damage.check(record, records.recordLength(), d)) heights.addWords(record + kElevationOffset, file.points());
+    }
+    summary.damage = damage.report();
+    summary.heights = heights.statistics();
+    return Result::success();
 }
 
 }  // namespace dted

@@ -3,12 +3,15 @@
 // and the preview window, so both say the same.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "elevation_grid.h"
 #include "record_check.h"
+#include "result.h"
+#include "wide_codec.h"
 
 namespace dted {
 
@@ -21,6 +24,24 @@ struct ElevationStatistics {
 
     bool hasHeights() const { return voidPosts < posts; }
     double voidPercent() const { return posts ? 100.0 * voidPosts / posts : 0; }
+};
+
+// Heights gathered a line at a time, voids apart.
+class HeightTally {
+public:
+    void addLine(const short* posts, int points);
+    // A line's posts still encoded, as words of a record.
+    void addWords(const unsigned char* words, int points);
+    ElevationStatistics statistics() const;
+
+private:
+    void add(const LineHeights& line, int points);
+
+    long long posts_ = 0;
+    long long voidPosts_ = 0;
+    long long sum_ = 0;
+    int low_ = std::numeric_limits<short>::max();
+    int high_ = std::numeric_limits<short>::min();
 };
 
 // Heights of every post outside the damaged lines (flag per line; empty
@@ -73,5 +94,11 @@ const char* zoneRange(int zone);
 
 // Sums up the cell getDTEDData last read, whose posts `grid` holds.
 CellSummary summarizeStore(const ElevationGrid& grid);
+
+// Sums up the cell at `path`, read a piece at a time as a conversion reads
+// it, so that the memory it takes does not grow with the cell; the header
+// goes to the store as getDTEDData puts it there. The same summary as
+// summarizeStore's, or why the cell could not be read.
+Result summarizeFile(const std::string& path, CellSummary& summary);
 
 }  // namespace dted

@@ -9,6 +9,7 @@
 
 #include "byte_order.h"
 #include "dted_layout.h"
+#include "wide_codec.h"
 
 namespace dted {
 
@@ -45,7 +46,7 @@ public:
         nBlockCount = static_cast<std::int32_t>(readBigEndian24(cBlockCount));
         hLonCount = static_cast<short>(readBigEndian16(cLonCount));
         hLatCount = static_cast<short>(readBigEndian16(cLatCount));
-        for (int i = 0; i < Points; ++i) hElevation[i] = decodeElevation(cElevation[2 * i], cElevation[2 * i + 1]);
+        decodeElevationsWide(cElevation, Points, hElevation);
         nCheckSum = static_cast<std::int32_t>(readBigEndian32(cCheckSum));
     }
 
@@ -53,7 +54,7 @@ public:
         writeBigEndian24(static_cast<std::uint32_t>(nBlockCount), cBlockCount);
         writeBigEndian16(static_cast<std::uint16_t>(hLonCount), cLonCount);
         writeBigEndian16(static_cast<std::uint16_t>(hLatCount), cLatCount);
-        for (int i = 0; i < Points; ++i) encodeElevation(hElevation[i], cElevation + 2 * i);
+        encodeElevations(hElevation, Points, cElevation);
         writeBigEndian32(static_cast<std::uint32_t>(nCheckSum), cCheckSum);
     }
 
@@ -104,6 +105,22 @@ private:
     unsigned char cCheckSum[kCheckSumLength] = {};
     std::int32_t nCheckSum = 0;
 };
+
+// Record r of `Points` posts written straight over the bytes at `record`:
+// sentinel, block and longitude counts r, `latCount`, the posts, and a
+// checksum summed as they are encoded, plus `checksumBias` (1 for a record
+// that must not verify). A conversion's one pass per record, while it sits
+// in the cache, with no raw copy of it in between.
+template <int Points>
+void writeDataRecord(unsigned char* record, int r, short latCount, const short* posts, std::uint32_t checksumBias) {
+    record[kRecSentOffset] = kRecSent;
+    writeBigEndian24(static_cast<std::uint32_t>(r), record + kBlockCountOffset);
+    writeBigEndian16(static_cast<std::uint16_t>(r), record + kLonCountOffset);
+    writeBigEndian16(static_cast<std::uint16_t>(latCount), record + kLatCountOffset);
+    std::uint32_t sum = sumOfBytes(record, kElevationOffset);
+    sum += encodeElevationsWide(posts, Points, record + kElevationOffset);
+    writeBigEndian32(sum + checksumBias, record + kElevationOffset + 2 * Points);
+}
 
 }  // namespace dted
 

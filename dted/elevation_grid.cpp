@@ -3,6 +3,7 @@
 #include "byte_order.h"
 #include "digit_field.h"
 #include "dtedFunctions.h"
+#include "wide_codec.h"
 
 namespace dted {
 
@@ -14,8 +15,8 @@ ElevationGrid gridFromStore() {
     const std::size_t length = recordLength(grid.points);
     short* out = grid.posts.data();
     for (int line = 0; line < grid.lines; ++line) {
-        const unsigned char* word = cDATASET + line * length + kElevationOffset;
-        for (int point = 0; point < grid.points; ++point, word += 2) *out++ = decodeElevation(word[0], word[1]);
+        decodeElevationsWide(cDATASET + line * length + kElevationOffset, grid.points, out);
+        out += grid.points;
     }
     return grid;
 }

@@ -1,14 +1,12 @@
 // The data area of each level pair, built one output record at a time: each
-// record is interpolated (or thinned), encoded and check-summed while it sits
-// in the cache, then copied into the stream's buffer.
-#include <utility>
-
+// record is interpolated (or thinned), then encoded and check-summed in one
+// pass straight into the stream's buffer while its posts sit in the cache.
 #include "dataRecordDescription.h"
 #include "dtedFunctions.h"
 #include "dted_levels.h"
-#include "interpolation.h"
 #include "level_conversion.h"
 #include "vector_clones.h"
+#include "wide_interpolation.h"
 
 namespace {
 
@@ -21,44 +19,34 @@ struct LevelPair {
     static constexpr int kSourcePoints = kPointsPerLine[From];
     static constexpr int kTargetPoints = kPointsPerLine[To];
     using Source = dted::DataRecordDescription<kSourcePoints, RecordDirection::CopyIn>;
-    using Target = dted::DataRecordDescription<kTargetPoints, RecordDirection::CopyOut>;
 };
-
-// Decoding is cloned with the rest, so that it vectorises as widely.
-template <class Source>
-DTED_VECTOR_CLONES void decodeRecord(Source& source, unsigned char* bytes) {
-    source.set_dataRecord(0, bytes);
-    source.decode_data();
-}
 
 template <class Source>
 bool readRecord(Source& source, dted::RecordSource& in, int d) {
     unsigned char* bytes = in.record(d);
     if (!bytes) return false;
-    decodeRecord(source, bytes);
+    source.set_dataRecord(0, bytes);
+    source.decode_data();
     return true;
 }
 
 // Output record r, numbered by its own index, goes out with a checksum of
 // its own bytes; one made from a damaged record gets one that is off by one.
-template <class Target>
-DTED_VECTOR_CLONES void emitRecord(Target& record, int r, bool damaged, dted::RecordStream& out) {
-    record.set_cRecSent(dted::kRecSent);
-    record.set_nBlockCount(r);
-    record.set_hLonCount(static_cast<short>(r));
-    record.encode_data();
-    record.update_checkSum();
-    if (damaged) {
-        record.set_nCheckSum(record.get_nCheckSum() + 1);
-        record.encode_data();
-    }
-    record.set_dataRecord(0, out.next(Target::kLength));
+template <int Points>
+void emitRecord(const short* posts, short latCount, int r, bool damaged, dted::RecordStream& out) {
+    dted::writeDataRecord<Points>(out.next(dted::recordLength(Points)), r, latCount, posts, damaged ? 1 : 0);
 }
 
-template <int F>
-DTED_VECTOR_CLONES void interpolateAcross(const short* west, const short* east, int i, short* out, int n) {
-    dted::interpolateRow<F>(west, east, i, out, n);
-}
+// The F-1 rows of posts between two lines (or two posts) of the source,
+// each as long as a line.
+template <int F, int Points>
+struct RowsBetween {
+    alignas(32) short posts[F - 1][Points];
+    short* rows[F - 1];
+    RowsBetween() {
+        for (int i = 1; i < F; ++i) rows[i - 1] = posts[i - 1];
+    }
+};
 
 // Output line F·d from input line d: post F·k is post k, the F-1 posts
 // between two input posts are interpolated along the line. Each gap's F
@@ -66,11 +54,11 @@ DTED_VECTOR_CLONES void interpolateAcross(const short* west, const short* east, 
 template <int F, int SourcePoints>
 DTED_VECTOR_CLONES void fillAlongLine(const short* __restrict source, short* __restrict line) {
     constexpr int kGaps = SourcePoints - 1;
-    static short between[F][kGaps];
-    for (int i = 1; i < F; ++i) dted::interpolateRow<F>(source, source + 1, i, between[i], kGaps);
+    static RowsBetween<F, kGaps> between;
+    dted::interpolateRows<F>(source, source + 1, between.rows, kGaps);
     for (int k = 0; k < kGaps; ++k) {
         line[F * k] = source[k];
-        for (int i = 1; i < F; ++i) line[F * k + i] = between[i][k];
+        for (int i = 1; i < F; ++i) line[F * k + i] = between.posts[i - 1][k];
     }
     line[F * kGaps] = source[kGaps];
 }
@@ -79,29 +67,29 @@ template <int From, int To>
 void upConversion(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out) {
     using Pair = LevelPair<From, To>;
     constexpr int F = Pair::kFactor;
+    constexpr int N = Pair::kTargetPoints;
     static typename Pair::Source source;
-    static typename Pair::Target lineRecords[2];
-    static typename Pair::Target between;
+    alignas(32) static short lines[2][N];
+    static RowsBetween<F, N> between;
+    short latCounts[2] = {};
 
-    const auto load = [&in](int d, typename Pair::Target& line) {
+    const auto load = [&](int d, int slot) {
         if (!readRecord(source, in, d)) return false;
-        line.set_hLatCount(source.get_hLatCount());
-        fillAlongLine<F, Pair::kSourcePoints>(source.get_hElevations(), line.hElevations());
+        latCounts[slot] = source.get_hLatCount();
+        fillAlongLine<F, Pair::kSourcePoints>(source.get_hElevations(), lines[slot]);
         return true;
     };
-    typename Pair::Target* west = &lineRecords[0];
-    typename Pair::Target* east = &lineRecords[1];
-    if (!load(0, *west)) return;
+    int west = 0;
+    if (!load(0, west)) return;
     for (int d = 0; out.ok(); ++d) {
-        emitRecord(*west, F * d, damaged[d], out);
-        if (d + 1 == in.lines() || !load(d + 1, *east)) break;
-        between.set_hLatCount(west->get_hLatCount());
+        emitRecord<N>(lines[west], latCounts[west], F * d, damaged[d], out);
+        const int east = 1 - west;
+        if (d + 1 == in.lines() || !load(d + 1, east)) break;
+        dted::interpolateRows<F>(lines[west], lines[east], between.rows, N);
         for (int i = 1; i < F; ++i) {
-            interpolateAcross<F>(west->get_hElevations(), east->get_hElevations(), i, between.hElevations(),
-                                 Pair::kTargetPoints);
-            emitRecord(between, F * d + i, damaged[d] || damaged[d + 1], out);
+            emitRecord<N>(between.posts[i - 1], latCounts[west], F * d + i, damaged[d] || damaged[d + 1], out);
         }
-        std::swap(west, east);
+        west = east;
     }
 }
 
@@ -109,14 +97,14 @@ template <int From, int To>
 void downConversion(const dted::DamagedRecords& damaged, dted::RecordSource& in, dted::RecordStream& out) {
     using Pair = LevelPair<From, To>;
     constexpr int F = Pair::kFactor;
+    constexpr int N = Pair::kTargetPoints;
     static typename Pair::Source source;
-    static typename Pair::Target kept;
+    static short kept[N];
 
     for (int j = 0; F * j < in.lines() && out.ok(); ++j) {
         if (!readRecord(source, in, F * j)) return;
-        kept.set_hLatCount(source.get_hLatCount());
-        for (int k = 0; k < Pair::kTargetPoints; ++k) kept.set_short(k, source.get_hElevation(F * k));
-        emitRecord(kept, j, damaged[F * j], out);
+        for (int k = 0; k < N; ++k) kept[k] = source.get_hElevation(F * k);
+        emitRecord<N>(kept, source.get_hLatCount(), j, damaged[F * j], out);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "byte_order.h"
 #include "dted_layout.h"
+#include "wide_codec.h"
 
 namespace dted {
 
@@ -25,7 +26,7 @@ std::string recordFault(const unsigned char* record, std::size_t length, int ind
     if (lonCount != static_cast<std::uint32_t>(index)) add("longitude count " + std::to_string(lonCount));
     const std::size_t summed = length - kCheckSumLength;
     const std::uint32_t stored = readBigEndian32(record + summed);
-    const std::uint32_t sum = sumOfBytes(record, summed);
+    const std::uint32_t sum = sumOfBytesWide(record, summed);
     if (stored != sum) add("checksum " + std::to_string(stored) + " where the bytes sum to " + std::to_string(sum));
     return fault;
 }
@@ -40,12 +41,13 @@ std::string DamageReport::describe() const {
     return text;
 }
 
-void DamageTally::check(const unsigned char* record, std::size_t length, int index) {
+bool DamageTally::check(const unsigned char* record, std::size_t length, int index) {
     std::string fault = recordFault(record, length, index);
-    if (fault.empty()) return;
+    if (fault.empty()) return false;
     report_.damaged[static_cast<std::size_t>(index)] = true;
     ++report_.damagedRecords;
     if (report_.first.size() < DamageReport::kFaultsNamed) report_.first.push_back({index, std::move(fault)});
+    return true;
 }
 
 DamageReport checkDataRecords(const unsigned char* dataArea, int lines, int points) {

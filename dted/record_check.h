@@ -35,7 +35,8 @@ std::string recordFault(const unsigned char* record, std::size_t length, int ind
 class DamageTally {
 public:
     explicit DamageTally(int lines) { report_.damaged.assign(static_cast<std::size_t>(lines), false); }
-    void check(const unsigned char* record, std::size_t length, int index);
+    // Whether the record is damaged.
+    bool check(const unsigned char* record, std::size_t length, int index);
     const DamageReport& report() const { return report_; }
 
 private:

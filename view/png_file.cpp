@@ -1,7 +1,6 @@
 #include "png_file.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include "cell_output.h"
 #include "messages.h"
@@ -33,10 +32,11 @@ std::vector<unsigned char> encodePng(const Image& image) {
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Shaded relief compresses little better at higher levels, and one fixed
     // filter spares trying all five on every row: a Level 2 picture in a
-    // fraction of the default's time.
+    // fraction of the default's time. zlib's own strategy at level 1 beats
+    // run-length coding on both counts for smooth terrain (half the time,
+    // under half the bytes) and on time for rough.
     png_set_compression_level(png, kCompressionLevel);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) {
         png_write_row(png, &image.rgb[static_cast<std::size_t>(y) * image.width * 3]);

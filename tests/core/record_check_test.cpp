@@ -10,8 +10,10 @@
 #include "byte_order.h"
 #include "cell_builder.h"
 #include "cell_file.h"
+#include "cell_summary.h"
 #include "digit_field.h"
 #include "dtedFunctions.h"
+#include "elevation_grid.h"
 #include "messages.h"
 #include "record_source.h"
 
@@ -202,6 +204,53 @@ TEST(RecordSource, FailsWhenARecordChangedSinceItWasChecked) {
     dted::RecordSource after(file, 1, &checked);
     EXPECT_EQ(after.record(0), nullptr);
     EXPECT_EQ(after.result().text(), "File could not be read\n" + (dir / "c.dt1") + ": it changed while it was read");
+}
+
+}  // namespace
+
+namespace {
+
+struct SummaryCase {
+    const char* name;
+    std::function<void(Bytes&)> change;
+};
+
+// harlune-info streams a cell rather than read it whole; the summary, and
+// the failure of a cell that cannot be read, must be the same either way.
+TEST(CellSummary, StreamedFromTheFileAsFromTheWholeDataArea) {
+    TempDir dir;
+    const std::vector<SummaryCase> cases = {
+        {"sound", [](Bytes&) {}},
+        {"labelled, two damaged records",
+         [](Bytes& cell) {
+             recordAt(cell, 1)[dted::kRecSentOffset] = 0x00;
+             recordAt(cell, 4)[dted::kElevationOffset + 7] ^= 0x10;
+             const Bytes volume = label("VOL");
+             cell.insert(cell.begin(), volume.begin(), volume.end());
+         }},
+        {"cut short", [](Bytes& cell) { cell.resize(cell.size() - 100); }},
+    };
+    for (const auto& c : cases) {
+        Bytes cell = smallCell();
+        c.change(cell);
+        writeFile(dir / "c.dt1", cell);
+        dted::CellSummary streamed;
+        const dted::Result read = dted::summarizeFile(dir / "c.dt1", streamed);
+        const dted::Result whole = getDTEDData(dir / "c.dt1");
+        EXPECT_EQ(read.message, whole.message) << c.name;
+        EXPECT_EQ(read.detail, whole.detail) << c.name;
+        if (!whole.ok) continue;
+        const dted::CellSummary expected = dted::summarizeStore(dted::gridFromStore());
+        EXPECT_EQ(streamed.damage.describe(), expected.damage.describe()) << c.name;
+        EXPECT_EQ(streamed.damage.damaged, expected.damage.damaged) << c.name;
+        EXPECT_EQ(streamed.tapeLabels, expected.tapeLabels) << c.name;
+        EXPECT_EQ(streamed.producer, expected.producer) << c.name;
+        EXPECT_EQ(streamed.heights.posts, expected.heights.posts) << c.name;
+        EXPECT_EQ(streamed.heights.voidPosts, expected.heights.voidPosts) << c.name;
+        EXPECT_EQ(streamed.heights.minimum, expected.heights.minimum) << c.name;
+        EXPECT_EQ(streamed.heights.maximum, expected.heights.maximum) << c.name;
+        EXPECT_EQ(streamed.heights.mean, expected.heights.mean) << c.name;
+    }
 }
 
 }  // namespace
