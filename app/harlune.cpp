@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include <wx/config.h>
+
 #include "MainFrame.h"
+#include "settings_file.h"
 #include "start_arguments.h"
 #include "write_signals.h"
 
@@ -16,6 +19,7 @@ StartRequest startRequest;
 }  // namespace
 
 bool harlune::OnInit() {
+    delete wxConfigBase::Set(harlune_ui::openSettings());
     auto* frame = new MainFrame("Harlune", wxDefaultPosition, wxDefaultSize, kMainFrameStyle);
     if (!startRequest.cell.empty()) frame->LoadCell(wxString(startRequest.cell.c_str(), *wxConvFileName));
     frame->Show(true);
@@ -35,7 +39,7 @@ int main(int argc, char** argv) {
             std::puts("harlune " HARLUNE_VERSION);
             return 0;
         case StartForm::UsageError:
-            std::fprintf(stderr, "harlune: %s\n%s", startRequest.error.c_str(), startUsageText());
+            std::fprintf(stderr, "harlune: %s\nTry 'harlune --help'.\n", startRequest.error.c_str());
             return 2;
         case StartForm::Window:
             break;

@@ -24,9 +24,9 @@ struct Worker {
     std::string said;
 };
 
-[[noreturn]] void work(const CellJob& job, const CellOptions& options, int pipe, const StopSignals& stops) {
+[[noreturn]] void work(const CellWork& cellWork, std::size_t cell, int pipe, const StopSignals& stops) {
     stops.becomeWorker();
-    const std::string message = encodeReport(convertIntoFolder(job, options));
+    const std::string message = encodeReport(cellWork(cell));
     dted::writeFully(pipe, message.data(), message.size());
     ::_exit(0);
 }
@@ -38,12 +38,12 @@ std::string describeEnd(int status) {
 
 class Pool {
 public:
-    Pool(const std::vector<CellJob>& cells, int workers, const CellOptions& options, const WorkerEvents& events)
-        : cells_(cells), most_(static_cast<std::size_t>(workers)), options_(options), events_(events) {}
+    Pool(const std::vector<std::string>& outputs, int workers, const CellWork& work, const WorkerEvents& events)
+        : outputs_(outputs), most_(static_cast<std::size_t>(workers)), work_(work), events_(events) {}
 
     int run() {
         while (true) {
-            while (!stops_.caught() && !full_ && running_.size() < most_ && next_ < cells_.size()) {
+            while (!stops_.caught() && !full_ && running_.size() < most_ && next_ < outputs_.size()) {
                 if (start(next_)) ++next_;
             }
             if (running_.empty()) break;
@@ -72,10 +72,11 @@ private:
             // this worker needs for its cell.
             for (const auto& other : running_) ::close(other.pipe);
             ::close(ends[0]);
-            work(cells_[cell], options_, ends[1], stops_);
+            work(work_, cell, ends[1], stops_);
         }
         ::close(ends[1]);
         running_.push_back({pid, ends[0], cell, {}});
+        if (events_.started) events_.started(cell);
         return true;
     }
 
@@ -126,7 +127,7 @@ private:
         }
         // The writer removes its temporary file on every way out it takes,
         // but a worker that crashed cannot.
-        dted::removeTemporaryFiles(cells_[worker.cell].output, worker.pid);
+        dted::removeTemporaryFiles(outputs_[worker.cell], worker.pid);
         if (!stops_.caught()) events_.finished(worker.cell, {false, describeEnd(status)});
     }
 
@@ -137,9 +138,9 @@ private:
         toldToStop_ = true;
     }
 
-    const std::vector<CellJob>& cells_;
+    const std::vector<std::string>& outputs_;
     const std::size_t most_;
-    const CellOptions options_;
+    const CellWork& work_;
     const WorkerEvents& events_;
     StopSignals stops_;
     std::vector<Worker> running_;
@@ -150,9 +151,9 @@ private:
 
 }  // namespace
 
-int convertInWorkers(const std::vector<CellJob>& cells, int workers, const CellOptions& options,
-                     const WorkerEvents& events) {
-    return Pool(cells, workers, options, events).run();
+int runInWorkers(const std::vector<std::string>& outputs, int workers, const CellWork& work,
+                 const WorkerArguments&, const WorkerEvents& events) {
+    return Pool(outputs, workers, work, events).run();
 }
 
 int coreCount() {
@@ -163,4 +164,4 @@ int coreCount() {
 }
 
 // Workers are forked here, never started as programs of their own.
-int runAsWorker(int, char**) { return -1; }
+int runAsWorker(int, char**, const StartedWork&) { return -1; }

@@ -21,15 +21,6 @@ constexpr DWORD kWaitMilliseconds = 250;
 constexpr DWORD kPipeBytes = 64 * 1024;
 const char* const kWorkerArgument = "--batch-worker";
 
-std::string optionLetters(const CellOptions& options) {
-    return {options.force ? 'f' : '-', options.acceptDamaged ? 'a' : '-', options.sync ? 's' : '-'};
-}
-
-CellOptions optionsFrom(const std::string& letters) {
-    const auto has = [&](char letter) { return letters.find(letter) != std::string::npos; };
-    return {has('f'), has('a'), has('s')};
-}
-
 // Quoted as the C library's parser takes it apart again.
 std::wstring quoted(const std::wstring& argument) {
     std::wstring out = L"\"";
@@ -77,15 +68,16 @@ struct Worker {
 
 class Pool {
 public:
-    Pool(const std::vector<CellJob>& cells, int workers, const CellOptions& options, const WorkerEvents& events)
-        : cells_(cells),
+    Pool(const std::vector<std::string>& outputs, int workers, const WorkerArguments& arguments,
+         const WorkerEvents& events)
+        : outputs_(outputs),
           most_(std::min<std::size_t>(static_cast<std::size_t>(workers), MAXIMUM_WAIT_OBJECTS)),
-          options_(options),
+          arguments_(arguments),
           events_(events) {}
 
     int run() {
         while (true) {
-            while (!stops_.caught() && !full_ && running_.size() < most_ && next_ < cells_.size()) {
+            while (!stops_.caught() && !full_ && running_.size() < most_ && next_ < outputs_.size()) {
                 if (start(next_)) ++next_;
             }
             if (running_.empty()) break;
@@ -105,10 +97,8 @@ private:
         if (!::CreatePipe(&readEnd, &writeEnd, &inherited, kPipeBytes)) return failedToStart(cell, ::GetLastError());
         ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-        std::wstring command = quoted(ownProgram()) + L" " + dted::widened(kWorkerArgument) + L" " +
-                               dted::widened(optionLetters(options_)) + L" " +
-                               quoted(dted::widened(cells_[cell].input)) + L" " +
-                               quoted(dted::widened(cells_[cell].output));
+        std::wstring command = quoted(ownProgram()) + L" " + dted::widened(kWorkerArgument);
+        for (const auto& argument : arguments_(cell)) command += L" " + quoted(dted::widened(argument));
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -124,6 +114,7 @@ private:
         }
         ::CloseHandle(started.hThread);
         running_.push_back({started.hProcess, started.dwProcessId, readEnd, cell, {}});
+        if (events_.started) events_.started(cell);
         return true;
     }
 
@@ -167,7 +158,7 @@ private:
         }
         // The writer removes its temporary file on every way out it takes,
         // but a worker that crashed or was ended cannot.
-        dted::removeTemporaryFiles(cells_[worker.cell].output, static_cast<pid_t>(worker.pid));
+        dted::removeTemporaryFiles(outputs_[worker.cell], static_cast<pid_t>(worker.pid));
         if (!stops_.caught()) events_.finished(worker.cell, {false, describeEnd(status)});
     }
 
@@ -178,9 +169,9 @@ private:
         toldToStop_ = true;
     }
 
-    const std::vector<CellJob>& cells_;
+    const std::vector<std::string>& outputs_;
     const std::size_t most_;
-    const CellOptions options_;
+    const WorkerArguments& arguments_;
     const WorkerEvents& events_;
     StopSignals stops_;
     std::vector<Worker> running_;
@@ -191,9 +182,9 @@ private:
 
 }  // namespace
 
-int convertInWorkers(const std::vector<CellJob>& cells, int workers, const CellOptions& options,
-                     const WorkerEvents& events) {
-    return Pool(cells, workers, options, events).run();
+int runInWorkers(const std::vector<std::string>& outputs, int workers, const CellWork&,
+                 const WorkerArguments& arguments, const WorkerEvents& events) {
+    return Pool(outputs, workers, arguments, events).run();
 }
 
 int coreCount() {
@@ -205,10 +196,10 @@ int coreCount() {
     return 1;
 }
 
-int runAsWorker(int argc, char** argv) {
-    if (argc != 5 || std::strcmp(argv[1], kWorkerArgument) != 0) return -1;
+int runAsWorker(int argc, char** argv, const StartedWork& work) {
+    if (argc < 2 || std::strcmp(argv[1], kWorkerArgument) != 0) return -1;
     removeTemporaryFileOnStop();
-    const std::string report = encodeReport(convertIntoFolder({argv[3], argv[4], {}}, optionsFrom(argv[2])));
+    const std::string report = encodeReport(work(std::vector<std::string>(argv + 2, argv + argc)));
     ::_setmode(::_fileno(stdout), _O_BINARY);
     std::fwrite(report.data(), 1, report.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "number_argument.h"
+#include "option_value.h"
 
 namespace {
 
@@ -48,8 +49,9 @@ const char* const kUsage =
     "  -q                no progress line; in the first form, no success line\n"
     "  --progress-lines  the batch's progress on stdout, one tab-separated line\n"
     "                    per event, for a program to read:\n"
-    "                      total N, converted OUTPUT, skipped OUTPUT,\n"
-    "                      failed PATH MESSAGE DETAIL, note PATH TEXT\n"
+    "                      total N, started INPUT, converted OUTPUT,\n"
+    "                      skipped OUTPUT, failed PATH MESSAGE DETAIL,\n"
+    "                      note PATH TEXT\n"
     "                    (no progress line on the terminal then)\n"
     "  -h, --help        show this help\n"
     "  --version         show the version\n"
@@ -65,24 +67,6 @@ const char* const kUsage =
     "  harlune-convert -o level2 -j 4 --force N46.DT1  N46.DT1 -> level2/N46.DT2\n";
 
 constexpr long kMostJobs = 1024;
-
-// The value of an option given as "-j 4" or "-j4" (`name` "-j"), or as
-// "--level 1" or "--level=1" (`name` "--level"); false when there is none.
-bool optionValue(const std::string& arg, const std::string& name, int argc, const char* const* argv, int& i,
-                 std::string& value) {
-    if (arg.size() > name.size()) {
-        value = arg.substr(name.size() + (name.size() > 2 ? 1 : 0));
-        return true;
-    }
-    if (i + 1 >= argc) return false;
-    value = argv[++i];
-    return true;
-}
-
-bool isOption(const std::string& arg, const std::string& name) {
-    if (name.size() == 2) return arg.rfind(name, 0) == 0;
-    return arg == name || arg.rfind(name + "=", 0) == 0;
-}
 
 std::string checkForm(CommandLine& command, const std::string& batchOptionSeen) {
     if (command.force && command.skipExisting) return "--force and --skip-existing cannot go together";

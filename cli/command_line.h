@@ -24,3 +24,5 @@ struct CommandLine {
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 const char* usageText();
+
+inline const char* const kProgramName = "harlune-convert";

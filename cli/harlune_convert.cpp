@@ -3,20 +3,20 @@
 #include <iostream>
 
 #include "batch_convert.h"
-#include "batch_workers.h"
 #include "command_line.h"
 #include "console.h"
 #include "exit_codes.h"
 #include "single_convert.h"
+#include "usage_error.h"
 #include "write_signals.h"
 
 int main(int argc, char** argv) {
     ignoreSignalsThatKillWrites();
-    if (const int worker = runAsWorker(argc, argv); worker >= 0) return worker;
+    if (const int worker = runConvertWorker(argc, argv); worker >= 0) return worker;
     prepareConsole();
     const CommandLine command = parseCommandLine(argc, argv);
     if (!command.usageError.empty()) {
-        std::cerr << "harlune-convert: " << command.usageError << "\n\n" << usageText();
+        std::cerr << usageErrorText(kProgramName, command.usageError);
         return kExitUsage;
     }
     switch (command.form) {

@@ -1,7 +1,10 @@
 // harlune-info: what DTED cells hold, as text, JSON and pictures.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <new>
+#include <vector>
 
 #include "bulk_allocator.h"
 #include "cell_search.h"
@@ -12,9 +15,13 @@
 #include "exit_codes.h"
 #include "info_command_line.h"
 #include "info_report.h"
+#include "messages.h"
+#include "output_target.h"
 #include "png_file.h"
 #include "relief_picture.h"
 #include "terminal_text.h"
+#include "usage_error.h"
+#include "world_file.h"
 
 namespace {
 
@@ -23,43 +30,88 @@ std::string picturePath(const InfoCommand& command, const CellJob& cell) {
     return (std::filesystem::path(command.pngDir) / (cell.relative + ".png")).lexically_normal().string();
 }
 
-dted::Result drawPicture(const std::string& path, const dted::ElevationGrid& grid, const dted::CellSummary& summary,
-                         int size) {
+// A picture is written as a cell is: an existing one replaced only with
+// --force, never a cell of the run nor anything but a file or a link.
+dted::Result drawPicture(const InfoCommand& command, const std::string& path, const std::vector<dted::SeenFile>& cells,
+                         const dted::ElevationGrid& grid, const dted::CellSummary& summary,
+                         const std::optional<view::HeightRange>& range) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
     if (error)
         return dted::Result::failure("Folder could not be made", dted::systemReason(folder.string(), error.value()));
-    return view::writePng(path, view::drawCell(grid, summary, size).image);
+    const dted::OutputLook look = dted::lookAtOutput(path, cells);
+    if (!look.refusal.ok) return look.refusal;
+    if (look.existing && !command.force) return dted::Result::failure(dted::text::kOutputExists, path);
+    const dted::WriteOptions options{look.existing ? dted::ReplacePolicy::Replace : dted::ReplacePolicy::KeepExisting,
+                                     false, look.existing};
+    view::CellPicture picture(grid, summary, command.size, range);
+    dted::Result written = view::writePng(path, picture, options);
+    if (written.ok && command.worldFile) written = view::writeWorldFiles(path, summary, picture.map(), command.force);
+    return written;
+}
+
+// The lowest and highest height of all the cells that can be read, for one
+// colour ramp across their pictures; nothing when none has a height.
+std::optional<view::HeightRange> sharedRange(const std::vector<CellJob>& cells) {
+    std::optional<view::HeightRange> range;
+    for (const auto& cell : cells) {
+        dted::CellSummary summary;
+        if (!dted::summarizeFile(cell.input, summary).ok) continue;
+        const dted::ElevationStatistics& heights = summary.heights;
+        if (!heights.hasHeights()) continue;
+        if (!range) range = view::HeightRange{heights.minimum, heights.maximum};
+        range->low = std::min<int>(range->low, heights.minimum);
+        range->high = std::max<int>(range->high, heights.maximum);
+    }
+    return range;
 }
 
 // Pictures already written in this run, by path, with the cell each shows:
 // two cells of one name from different folders must not share a picture.
 using ClaimedPictures = std::map<std::string, std::string>;
 
-InfoReport describeCell(const InfoCommand& command, const CellJob& cell, ClaimedPictures& claimed) {
-    InfoReport report;
-    report.path = cell.input;
-    const bool drawn = !command.png.empty() || !command.pngDir.empty();
+void describeCell(const InfoCommand& command, const CellJob& cell, const std::vector<dted::SeenFile>& cells,
+                  ClaimedPictures& claimed, const std::optional<view::HeightRange>& range, InfoReport& report) {
     // Without a picture the records are streamed: no copy of the whole cell.
-    if (!drawn) {
+    if (command.png.empty() && command.pngDir.empty()) {
         report.read = dted::summarizeFile(cell.input, report.summary);
-        return report;
+        return;
     }
     report.read = getDTEDData(cell.input);
-    if (!report.read.ok) return report;
+    if (!report.read.ok) return;
     const dted::ElevationGrid grid = dted::gridFromStore();
     report.summary = dted::summarizeStore(grid);
     report.picture = picturePath(command, cell);
     const auto [claim, fresh] = claimed.emplace(report.picture, cell.input);
-    report.pictureResult = fresh ? drawPicture(report.picture, grid, report.summary, command.size)
+    report.pictureResult = fresh ? drawPicture(command, report.picture, cells, grid, report.summary, range)
                                  : dted::Result::failure("Another cell's picture has the same name",
                                                          report.picture + " (from " + claim->second + ")");
+}
+
+// Memory running out is that cell's failure, or its picture's.
+InfoReport describeCell(const InfoCommand& command, const CellJob& cell, const std::vector<dted::SeenFile>& cells,
+                        ClaimedPictures& claimed, const std::optional<view::HeightRange>& range) {
+    InfoReport report;
+    report.path = cell.input;
+    try {
+        describeCell(command, cell, cells, claimed, range, report);
+    } catch (const std::bad_alloc&) {
+        dted::Result& failed = report.read.ok && !report.picture.empty() ? report.pictureResult : report.read;
+        failed = dted::Result::failure(dted::text::kOutOfMemory, report.picture.empty() ? cell.input : report.picture);
+    }
     return report;
 }
 
+// A cell read whole whose records are damaged, on the error stream as the
+// converter words it.
+dted::Result damageOf(const InfoReport& report) {
+    if (!report.read.ok || report.summary.sound()) return dted::Result::success();
+    return dted::Result::failure(dted::text::kDamaged, report.path + ": " + report.summary.damage.describe());
+}
+
 int usageError(const std::string& why) {
-    std::cerr << "harlune-info: " << why << "\n\n" << infoUsageText();
+    std::cerr << usageErrorText("harlune-info", why);
     return kExitUsage;
 }
 
@@ -90,10 +142,15 @@ int main(int argc, char** argv) {
     }
     bool firstCell = true;
     ClaimedPictures claimed;
+    std::vector<std::string> inputs;
+    for (const auto& cell : found.cells) inputs.push_back(cell.input);
+    const std::vector<dted::SeenFile> cells = dted::filesRead(inputs);
+    const std::optional<view::HeightRange> range = command.sharedRange ? sharedRange(found.cells) : command.range;
     for (const auto& cell : found.cells) {
-        const InfoReport report = describeCell(command, cell, claimed);
-        if (!report.read.ok) std::cerr << failureText(report.read) << "\n";
-        if (!report.pictureResult.ok) std::cerr << failureText(report.pictureResult) << "\n";
+        const InfoReport report = describeCell(command, cell, cells, claimed, range);
+        for (const dted::Result& failure : {report.read, damageOf(report), report.pictureResult}) {
+            if (!failure.ok) std::cerr << failureText(failure) << "\n";
+        }
         allSound = allSound && report.read.ok && report.summary.sound() && report.pictureResult.ok;
         if (command.json) {
             std::cout << jsonReport(report) << "\n";

@@ -7,6 +7,7 @@
 #include "dtedFunctions.h"
 #include "exit_codes.h"
 #include "synthetic_cell.h"
+#include "usage_error.h"
 
 namespace {
 
@@ -58,12 +59,12 @@ int main(int argc, char** argv) {
             ok = false;
         }
         if (!ok) {
-            std::cerr << "harlune-sample: bad argument " << arg << "\n\n" << kUsage;
+            std::cerr << usageErrorText("harlune-sample", "bad argument " + arg);
             return kExitUsage;
         }
     }
     if (output.empty()) {
-        std::cerr << kUsage;
+        std::cerr << usageErrorText("harlune-sample", "expected OUTPUT");
         return kExitUsage;
     }
     if (!linesGiven) cell.lonLines = dted::level1LinesAt(cell.originLatDegrees);

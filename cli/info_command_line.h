@@ -1,8 +1,11 @@
 // What harlune-info is asked to do, read from its arguments.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "relief_picture.h"
 
 enum class InfoForm { Report, Help, Version };
 
@@ -13,6 +16,10 @@ struct InfoCommand {
     std::string png;         // --png: the one cell's picture
     std::string pngDir;      // --png-dir: every cell's picture below this folder
     int size = 0;            // --size: the picture's longer side; 0 is one pixel per post
+    bool force = false;      // --force: replace pictures that exist
+    std::optional<view::HeightRange> range;  // --range MIN MAX: the heights the colour ramp spans
+    bool sharedRange = false;                // --range shared: the lowest and highest of all the cells
+    bool worldFile = false;                  // --world-file: .pgw and .aux.xml beside each picture
     std::string usageError;  // why the arguments make no sense; empty when they do
 };
 

@@ -15,9 +15,50 @@ std::string formatted(const char* format, double value) {
     return text;
 }
 
+std::string unicodeEscape(unsigned char c) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", c);
+    return escape;
+}
+
+// Where the bytes from `i` on begin a whole UTF-8 character, its length; else 0.
+std::size_t utf8Length(const std::string& text, std::size_t i) {
+    char32_t codePoint = 0;
+    return utf8SequenceLength(text, i, codePoint);
+}
+
+bool isUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+        const std::size_t length = utf8Length(text, i);
+        if (length == 0) return false;
+        i += length - 1;
+    }
+    return true;
+}
+
+std::string hexBytes(const std::string& text) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : text) {
+        hex += kDigits[static_cast<unsigned char>(c) >> 4];
+        hex += kDigits[static_cast<unsigned char>(c) & 0xF];
+    }
+    return hex;
+}
+
+constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+
 // One key and value after another, commas between.
 class JsonObject {
 public:
+    // A name as `key`, and where its bytes are not UTF-8, so that the text
+    // alone would not tell which file it is, `key`_bytes in hex too.
+    JsonObject& name(const char* key, const std::string& value) {
+        text(key, value);
+        if (!isUtf8(value)) raw((std::string(key) + "_bytes").c_str(), jsonString(hexBytes(value)));
+        return *this;
+    }
     JsonObject& raw(const char* key, const std::string& value) {
         out_ << (first_ ? "{" : ",") << jsonString(key) << ":" << value;
         first_ = false;
@@ -49,6 +90,19 @@ std::string jsonDamage(const dted::DamageReport& damage) {
     return list + "]";
 }
 
+std::string jsonFindings(const dted::Findings& findings) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        list += (i ? "," : "") + JsonObject()
+                                     .text("rule", findings[i].what().name)
+                                     .text("severity", dted::severityName(findings[i].what().severity))
+                                     .text("where", findings[i].where)
+                                     .text("found", findings[i].found)
+                                     .str();
+    }
+    return list + "]";
+}
+
 std::string jsonHeights(const dted::ElevationStatistics& h) {
     if (!h.hasHeights()) return "null";
     return JsonObject()
@@ -60,24 +114,6 @@ std::string jsonHeights(const dted::ElevationStatistics& h) {
 
 std::string jsonTenthsAsSeconds(const std::optional<int>& tenths) {
     return tenths ? formatted("%g", *tenths / 10.0) : std::string("null");
-}
-
-std::string unicodeEscape(unsigned char c) {
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\u%04x", c);
-    return escape;
-}
-
-// Where the bytes from `i` on begin a whole UTF-8 character, its length; else 0.
-std::size_t utf8Length(const std::string& text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    }
-    return length;
 }
 
 }  // namespace
@@ -97,7 +133,7 @@ std::string jsonString(const std::string& text) {
             out.append(text, i, length);
             i += length - 1;
         } else {
-            out += unicodeEscape(c);
+            out += kReplacementCharacter;
         }
     }
     return out + "\"";
@@ -118,7 +154,7 @@ std::string failureText(const dted::Result& failure) {
 
 std::string jsonReport(const InfoReport& report) {
     JsonObject json;
-    json.text("path", report.path).flag("readable", report.read.ok);
+    json.name("path", report.path).flag("readable", report.read.ok);
     if (!report.read.ok) return json.text("error", report.read.message).text("detail", report.read.detail).str();
     const dted::CellSummary& s = report.summary;
     json.flag("sound", s.sound())
@@ -155,9 +191,10 @@ std::string jsonReport(const InfoReport& report) {
         .number("void_percent", s.heights.voidPercent())
         .number("damaged_records", static_cast<long long>(s.damage.damagedRecords))
         .raw("first_damaged", jsonDamage(s.damage))
+        .raw("header_findings", jsonFindings(s.header))
         .number("tape_labels", static_cast<long long>(s.tapeLabels));
     if (!report.picture.empty()) {
-        json.text("picture", report.picture);
+        json.name("picture", report.picture);
         if (!report.pictureResult.ok) json.text("picture_error", report.pictureResult.text());
     }
     return json.str();

@@ -21,6 +21,6 @@ std::string textReport(const InfoReport& report);
 std::string failureText(const dted::Result& failure);
 std::string jsonReport(const InfoReport& report);
 
-// `text` as a JSON string, quotes included; bytes that are not UTF-8 are
-// taken as Latin-1.
+// `text` as a JSON string, quotes included; each byte that is not part of
+// valid UTF-8 becomes U+FFFD, the replacement character.
 std::string jsonString(const std::string& text);

@@ -37,6 +37,10 @@ void ProgressLines::total(std::size_t count) const {
     if (shown_) writeLine({"total", std::to_string(count)});
 }
 
+void ProgressLines::started(const std::string& input) const {
+    if (shown_) writeLine({"started", escapedForTerminal(input)});
+}
+
 void ProgressLines::converted(const std::string& output) const {
     if (shown_) writeLine({"converted", escapedForTerminal(output)});
 }

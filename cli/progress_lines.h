@@ -15,6 +15,7 @@ public:
     // How many converted, skipped and failed lines will follow if the batch
     // is not stopped.
     void total(std::size_t count) const;
+    void started(const std::string& input) const;
     void converted(const std::string& output) const;
     void skipped(const std::string& output) const;
     void failed(const BatchFailure& failure) const;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "command_line.h"
 #include "convert_command.h"
 #include "exit_codes.h"
 #include "messages.h"
@@ -14,6 +15,18 @@ std::string reportText(const std::string& message, const std::string& detail) {
     return detail.empty() ? message : message + "\n" + escapedForTerminal(detail);
 }
 
+// "File written successfully: conv/x.dt2 (Level 1 to 2)", one line.
+std::string writtenText(const std::string& input, const std::string& output, int damagedRecords,
+                        const std::string& trusted) {
+    const char from = dted::levelOf(input);
+    const char to = dted::levelOf(output);
+    std::string levels = from == to ? std::string("Level ") + to + ", copied"
+                                    : std::string("Level ") + from + " to " + to;
+    if (damagedRecords > 0) levels += "; " + dted::text::damageCarried(damagedRecords);
+    if (!trusted.empty()) levels += "; header taken on trust: " + trusted;
+    return std::string(dted::text::kWritten) + ": " + escapedForTerminal(output) + " (" + levels + ")";
+}
+
 }  // namespace
 
 CellReport convertCell(const std::string& input, const std::string& output, const CellOptions& options) {
@@ -22,13 +35,21 @@ CellReport convertCell(const std::string& input, const std::string& output, cons
     const auto outcome = dted::runConvertCommand(
         input, output, [&options](const std::string&) { return options.force; }, mayConvertDamaged,
         dted::RunOptions{options.sync});
-    if (outcome.status == dted::ConvertStatus::Declined) return {false, reportText(dted::text::kOutputExists, output)};
-    return {outcome.status == dted::ConvertStatus::Written, reportText(outcome.result.message, outcome.result.detail)};
+    // Another run writing into the same folder may take the name while this
+    // cell is written; for a run that skips existing outputs that is a skip.
+    const bool exists =
+        outcome.status == dted::ConvertStatus::Declined ||
+        (outcome.status == dted::ConvertStatus::Failed && outcome.result.message == dted::text::kOutputExists);
+    if (exists) return {false, reportText(dted::text::kOutputExists, output), options.skipExisting};
+    if (outcome.status == dted::ConvertStatus::Written)
+        return {true, writtenText(input, output, outcome.damagedRecords, outcome.trusted)};
+    return {false, reportText(outcome.result.message, outcome.result.detail)};
 }
 
 int convertOneCell(const std::string& input, const std::string& output, const CellOptions& options, bool quiet) {
     removeTemporaryFileOnStop();
     const CellReport report = convertCell(input, output, options);
-    if (!report.written || !quiet) std::cerr << report.text << '\n';
+    if (!report.written) std::cerr << kProgramName << ": " << report.text << '\n';
+    if (report.written && !quiet) std::cerr << report.text << '\n';
     return report.written ? kExitSuccess : kExitFailure;
 }

@@ -7,9 +7,33 @@
 
 namespace {
 
-// The length of the valid UTF-8 sequence of more than one byte at `at`, or 0.
-// Overlong forms, surrogates and code points past U+10FFFF are not valid.
-std::size_t sequenceLength(const std::string& text, std::size_t at, char32_t& codePoint) {
+struct Range {
+    char32_t first, last;
+};
+
+// Characters that steer how text is laid out rather than show anything:
+// Unicode's format characters (bidirectional embeddings, overrides and
+// isolates, zero-width characters, the byte order mark, tags, ...) and the
+// line and paragraph separators. A name holding them could reorder or
+// break how a line reads.
+constexpr Range kLayoutCharacters[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+    {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
+bool steersLayout(char32_t codePoint) {
+    for (const Range& range : kLayoutCharacters) {
+        if (codePoint >= range.first && codePoint <= range.last) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::size_t utf8SequenceLength(const std::string& text, std::size_t at, char32_t& codePoint) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
     const unsigned char lead = byte(0);
     std::size_t length = 0;
@@ -37,6 +61,8 @@ std::size_t sequenceLength(const std::string& text, std::size_t at, char32_t& co
     const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
     return codePoint < lowest || surrogate || codePoint > 0x10FFFF ? 0 : length;
 }
+
+namespace {
 
 void appendEscaped(std::string& out, unsigned char c, const char* format) {
     char escape[8];
@@ -71,8 +97,8 @@ std::string escapedForTerminal(const std::string& text) {
             continue;
         }
         char32_t codePoint = 0;
-        const std::size_t length = sequenceLength(text, at, codePoint);
-        const bool printable = length > 0 && !(codePoint >= 0x80 && codePoint <= 0x9F);
+        const std::size_t length = utf8SequenceLength(text, at, codePoint);
+        const bool printable = length > 0 && !(codePoint >= 0x80 && codePoint <= 0x9F) && !steersLayout(codePoint);
         if (printable) {
             out.append(text, at, length);
             at += length;

@@ -6,27 +6,11 @@
 #include "digit_field.h"
 #include "dtedFunctions.h"
 #include "file_access.h"
+#include "header_shape.h"
 #include "messages.h"
 #include "posix_io.h"
 
 namespace dted {
-
-namespace {
-
-bool isValidCount(std::optional<int> count) { return count && *count >= 1 && *count <= kMaxCount; }
-
-bool startsWith(const unsigned char* record, const char* tag) { return std::memcmp(record, tag, 3) == 0; }
-
-bool isTapeLabel(const unsigned char* record) {
-    return startsWith(record, kVolumeLabelTag) || startsWith(record, kHeaderLabelTag);
-}
-
-bool hasRecordTags(const unsigned char* header) {
-    return startsWith(header + kUhlOffset, kUhlTag) && startsWith(header + kDsiOffset, kDsiTag) &&
-           startsWith(header + kAccOffset, kAccTag);
-}
-
-}  // namespace
 
 CellFile::~CellFile() {
     if (fd_ >= 0) closeKeepingError(fd_);
@@ -70,8 +54,10 @@ Result CellFile::open(const std::string& path) {
     // A file cut short is reported as such before anything is made of its
     // counts; what is not a regular file shows it only when read.
     const long long size = regularFileSize(fd_);
-    if (size >= 0 && static_cast<std::size_t>(size) < static_cast<std::size_t>(dataOffset_) + dataLength()) {
-        return Result::failure(text::kTooShort, path);
+    if (size >= 0) {
+        if (static_cast<std::size_t>(size) < static_cast<std::size_t>(dataOffset_) + dataLength())
+            return Result::failure(text::kTooShort, path);
+        dataBytesInFile_ = static_cast<std::uint64_t>(size - dataOffset_);
     }
     return Result::success();
 }

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "result.h"
@@ -30,6 +32,8 @@ public:
     int points() const { return points_; }
     int tapeLabels() const { return labels_; }
     std::size_t dataLength() const;
+    // What the file holds after its header, when it is a regular file.
+    std::optional<std::uint64_t> dataBytesInFile() const { return dataBytesInFile_; }
 
 private:
     int fd_ = -1;
@@ -38,6 +42,7 @@ private:
     int lines_ = 0;
     int points_ = 0;
     int labels_ = 0;
+    std::optional<std::uint64_t> dataBytesInFile_;
 };
 
 }  // namespace dted

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 
+#include "folder_sync.h"
 #include "messages.h"
 #include "posix_io.h"
 #include "temporary_names.h"
@@ -37,12 +38,6 @@ const std::string& hostName() {
     return name;
 }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The temporary names for `target` up to the writer's pid. The target's name
 // is cut short where needed, so that a target named as long as a folder
 // allows still gets a temporary file, whatever the pid.
@@ -57,7 +52,7 @@ std::string sharedPrefix(const std::string& target) {
 void forEachTemporaryFile(const std::string& target, const std::function<void(const std::string&, pid_t)>& found) {
     const std::string prefix = sharedPrefix(target);
     const std::string start = prefix.substr(prefix.rfind('/') + 1);
-    const std::string folder = folderOf(target);
+    const std::string folder = parentFolder(target);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
@@ -84,31 +79,49 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
+// Holds back every signal while it lives: a stop handler that removes the
+// temporary file must find it named as the writer left it.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        ::sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
+    }
+    ~SignalsHeld() {
+        const int saved = errno;
+        ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        errno = saved;
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
 // A stop signal between creating the file and publishing its name would
 // leave the file behind, so none is taken until both are done; the fence
 // keeps the name's bytes ahead of the flag for a handler that reads them.
 int createPending(std::string& name) {
-    sigset_t all;
-    sigset_t previous;
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_BLOCK, &all, &previous);
+    const SignalsHeld held;
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    const int saved = errno;
     if (fd >= 0 && name.size() < pendingPath.size()) {
         std::memcpy(pendingPath.data(), name.c_str(), name.size() + 1);
         std::atomic_signal_fence(std::memory_order_release);
         pendingSet = 1;
     }
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    errno = saved;
     return fd;
 }
 
-int renameWithoutReplacing(const char* from, const char* to) {
+constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE
+constexpr unsigned kExchange = 2;   // RENAME_EXCHANGE
+
+int renameWith(const char* from, const char* to, unsigned flags) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
 #else
-    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1u));
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, flags));
 #endif
 }
 
@@ -116,7 +129,7 @@ int renameWithoutReplacing(const char* from, const char* to) {
 // hard link fails just as surely on a taken name. One that has neither gets
 // the look-then-rename that is all it allows.
 int publishWithoutReplacing(const char* from, const char* to) {
-    if (renameWithoutReplacing(from, to) == 0) return 0;
+    if (renameWith(from, to, kNoReplace) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
     if (::link(from, to) == 0) {
         ::unlink(from);
@@ -136,15 +149,17 @@ bool isFolder(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// A file system that cannot flush a folder (EINVAL) has nothing to flush.
-bool syncFolderOf(const std::string& path) {
-    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return synced;
+// "No such file or directory" for a new file means its folder is missing;
+// saying which folder spares the user guessing which part of the path.
+std::string openFailureReason(const std::string& target, int error) {
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    struct stat info {};
+    if (error == ENOENT && ::stat(folder.c_str(), &info) != 0) return target + ": folder " + folder + " does not exist";
+    if (error == ENOTDIR && ::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        return target + ": " + folder + " is not a folder";
+    }
+    return systemReason(target, error);
 }
 
 }  // namespace
@@ -174,10 +189,13 @@ CellOutput::~CellOutput() {
 }
 
 Result CellOutput::open() {
+    const OutputLook look = lookAtOutput(target_);
+    if (!look.refusal.ok) return look.refusal;
+    if (options_.replace == ReplacePolicy::Replace) replaced_ = options_.seen ? options_.seen : look.existing;
     removeStaleTemporaryFiles(target_);
     std::string name = temporaryFilePrefix(target_, ::getpid()) + std::string(kTemporaryUniqueLength, 'X');
     fd_ = createPending(name);
-    if (fd_ < 0) return Result::failure(text::kCouldNotOpen, systemReason(target_, errno));
+    if (fd_ < 0) return Result::failure(text::kCouldNotOpen, openFailureReason(target_, errno));
     temporary_ = std::move(name);
     return Result::success();
 }
@@ -193,9 +211,8 @@ Result CellOutput::append(const unsigned char* bytes, std::size_t n) {
 Result CellOutput::publish() {
     if (fd_ < 0) return Result::failure(text::kCouldNotWrite, systemReason(target_, EBADF));
     mode_t mode = newFileMode();
-    struct stat replaced {};
-    if (options_.replace == ReplacePolicy::Replace && ::lstat(target_.c_str(), &replaced) == 0 &&
-        S_ISREG(replaced.st_mode)) {
+    if (replaced_ && S_ISREG(replaced_->status.st_mode)) {
+        const struct stat& replaced = replaced_->status;
         mode = replaced.st_mode & 0777;
         if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0) {
             // Not root: the group alone is still ours to keep if we belong to it.
@@ -207,21 +224,50 @@ Result CellOutput::publish() {
     fd_ = -1;
     if (::close(fd) != 0) return writeFailure();
 
-    if (Result named = takeTargetName(); !named.ok) return named;
-    published_ = true;
-    forgetPending();
-    if (options_.sync && !syncFolderOf(target_)) return writeFailure();
+    {
+        const SignalsHeld held;
+        if (Result named = takeTargetName(); !named.ok) return named;
+        published_ = true;
+        forgetPending();
+    }
+    if (options_.sync && !syncFolder(parentFolder(target_))) return writeFailure();
     return Result::success();
 }
 
-Result CellOutput::takeTargetName() {
-    if (options_.replace == ReplacePolicy::Replace) {
-        return ::rename(temporary_.c_str(), target_.c_str()) == 0 ? Result::success() : writeFailure();
-    }
+Result CellOutput::takeTargetName() { return replaced_ ? replaceSeenFile() : takeFreeName(); }
+
+Result CellOutput::takeFreeName() {
     if (publishWithoutReplacing(temporary_.c_str(), target_.c_str()) == 0) return Result::success();
     if (errno != EEXIST) return writeFailure();
     if (isFolder(target_)) return Result::failure(text::kCouldNotWrite, systemReason(target_, EISDIR));
     return Result::failure(text::kOutputExists, target_);
+}
+
+// Leave to replace covers the file the run saw and no other. The exchange
+// keeps both files under a name throughout, so the look after it is exact
+// and a file that took the name meanwhile is swapped back unharmed. A file
+// system that cannot exchange gets the look, then the rename: two calls, a
+// few microseconds apart.
+Result CellOutput::replaceSeenFile() {
+    struct stat now {};
+    if (::lstat(target_.c_str(), &now) != 0) return errno == ENOENT ? takeFreeName() : writeFailure();
+    const Result changed = Result::failure(text::kOutputChanged, target_);
+    if (!replaced_->unchanged(now)) return changed;
+    if (renameWith(temporary_.c_str(), target_.c_str(), kExchange) != 0) {
+        if (errno == ENOENT) return takeFreeName();
+        if (errno != EINVAL && errno != ENOSYS) return writeFailure();
+        return ::rename(temporary_.c_str(), target_.c_str()) == 0 ? Result::success() : writeFailure();
+    }
+    // The exchange itself set the change time; the size still tells a file
+    // written to in place.
+    struct stat swapped {};
+    if (::lstat(temporary_.c_str(), &swapped) == 0 && replaced_->sameFile(swapped) &&
+        swapped.st_size == replaced_->status.st_size) {
+        ::unlink(temporary_.c_str());
+        return Result::success();
+    }
+    renameWith(temporary_.c_str(), target_.c_str(), kExchange);
+    return changed;
 }
 
 Result CellOutput::writeFailure() const { return Result::failure(text::kCouldNotWrite, systemReason(target_, errno)); }

@@ -5,8 +5,11 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "output_target.h"
 #include "result.h"
 
 namespace dted {
@@ -14,8 +17,16 @@ namespace dted {
 enum class ReplacePolicy { KeepExisting, Replace };
 
 struct WriteOptions {
+    WriteOptions() = default;
+    WriteOptions(ReplacePolicy replacePolicy, bool syncFirst = false, std::optional<SeenFile> seenFile = std::nullopt)
+        : replace(replacePolicy), sync(syncFirst), seen(std::move(seenFile)) {}
+
     ReplacePolicy replace = ReplacePolicy::KeepExisting;
     bool sync = false;  // flush the file before it takes the target's name, and the folder after
+    // With Replace, the file the leave was given for, as the run saw it
+    // (lookAtOutput); unset, the one at the target when open() runs. Any
+    // other file at the target when the cell is published is kept.
+    std::optional<SeenFile> seen;
 };
 
 // A cell being written: a temporary file beside `target`, published under the
@@ -27,23 +38,29 @@ public:
     CellOutput(const CellOutput&) = delete;
     CellOutput& operator=(const CellOutput&) = delete;
 
-    // Creates the temporary file, first removing those of writers of the same
-    // target that no longer run. "File could not be opened" + path: reason.
+    // Refuses a target that is no place for a file (lookAtOutput), then
+    // creates the temporary file, first removing those of writers of the
+    // same target that no longer run. "File could not be opened" + path: reason.
     Result open();
     // "File could not be written" + path: reason.
     Result append(const unsigned char* bytes, std::size_t n);
     // Mode and owner, optional flush, rename (refused if the name is taken,
     // unless Replace), optional folder flush. A name taken by then:
-    // "Output file exists; use --force to replace it" + path.
+    // "Output file exists; use --force to replace it" + path; the file to
+    // replace swapped for another or written to meanwhile: "Output file
+    // changed while it was being written; it is kept" + path.
     Result publish();
 
 private:
     Result writeFailure() const;
     Result takeTargetName();
+    Result takeFreeName();
+    Result replaceSeenFile();
     void forgetPending();
 
     std::string target_;
     WriteOptions options_;
+    std::optional<SeenFile> replaced_;  // the file that may be replaced
     std::string temporary_;
     int fd_ = -1;
     bool published_ = false;

@@ -1,6 +1,8 @@
 // The Windows cell output: the same temporary names and guarantees as on
 // POSIX, through UTF-16 Win32 calls. MoveFileExW without
-// MOVEFILE_REPLACE_EXISTING never takes a name that exists.
+// MOVEFILE_REPLACE_EXISTING never takes a name that exists; Windows has no
+// exchange of two names, so the file to replace is looked at just before
+// the move that replaces it.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -133,6 +135,17 @@ bool isFolder(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A sharing violation (the target open in another program) fails the move;
+// the temporary file is then removed, and the target is as it was.
+Result moveOnto(const std::string& temporary, const std::string& target, DWORD flags) {
+    if (::MoveFileExW(win32Path(temporary).c_str(), win32Path(target).c_str(), flags)) return Result::success();
+    const DWORD error = ::GetLastError();
+    const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+    if (isFolder(target)) return Result::failure(text::kCouldNotWrite, systemReason(target, EISDIR));
+    if (taken && !(flags & MOVEFILE_REPLACE_EXISTING)) return Result::failure(text::kOutputExists, target);
+    return Result::failure(text::kCouldNotWrite, win32Reason(target, error));
+}
+
 }  // namespace
 
 std::string temporaryFilePrefix(const std::string& target, pid_t writer) {
@@ -160,9 +173,9 @@ CellOutput::~CellOutput() {
 }
 
 Result CellOutput::open() {
-    if (isReservedDeviceName(target_)) {
-        return Result::failure(text::kCouldNotOpen, target_ + ": a device name Windows keeps in every folder");
-    }
+    const OutputLook look = lookAtOutput(target_);
+    if (!look.refusal.ok) return look.refusal;
+    if (options_.replace == ReplacePolicy::Replace) replaced_ = options_.seen ? options_.seen : look.existing;
     removeStaleTemporaryFiles(target_);
     std::string name;
     fd_ = createPending(name, temporaryFilePrefix(target_, static_cast<pid_t>(::GetCurrentProcessId())));
@@ -193,17 +206,18 @@ Result CellOutput::publish() {
     return Result::success();
 }
 
-// A sharing violation (the target open in another program) fails the move;
-// the temporary file is then removed, and the target is as it was.
-Result CellOutput::takeTargetName() {
-    DWORD flags = options_.sync ? MOVEFILE_WRITE_THROUGH : 0;
-    if (options_.replace == ReplacePolicy::Replace) flags |= MOVEFILE_REPLACE_EXISTING;
-    if (::MoveFileExW(win32Path(temporary_).c_str(), win32Path(target_).c_str(), flags)) return Result::success();
-    const DWORD error = ::GetLastError();
-    const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
-    if (isFolder(target_)) return Result::failure(text::kCouldNotWrite, systemReason(target_, EISDIR));
-    if (taken && options_.replace == ReplacePolicy::KeepExisting) return Result::failure(text::kOutputExists, target_);
-    return Result::failure(text::kCouldNotWrite, win32Reason(target_, error));
+Result CellOutput::takeTargetName() { return replaced_ ? replaceSeenFile() : takeFreeName(); }
+
+Result CellOutput::takeFreeName() { return moveOnto(temporary_, target_, options_.sync ? MOVEFILE_WRITE_THROUGH : 0); }
+
+// Leave to replace covers the file the run saw and no other. Between the
+// look and the move lies the time of one call: a file that takes the name
+// in that moment is replaced, which an exchange of names would prevent.
+Result CellOutput::replaceSeenFile() {
+    const std::optional<SeenFile> now = seeFile(target_);
+    if (!now) return takeFreeName();
+    if (!replaced_->unchanged(now->status)) return Result::failure(text::kOutputChanged, target_);
+    return moveOnto(temporary_, target_, MOVEFILE_REPLACE_EXISTING | (options_.sync ? MOVEFILE_WRITE_THROUGH : 0));
 }
 
 Result CellOutput::writeFailure() const { return Result::failure(text::kCouldNotWrite, systemReason(target_, errno)); }

@@ -9,6 +9,7 @@
 #include "digit_field.h"
 #include "dtedFunctions.h"
 #include "dted_levels.h"
+#include "header_check.h"
 #include "record_source.h"
 #include "vector_clones.h"
 #include "wide_codec.h"
@@ -28,18 +29,10 @@ std::string fieldText(const char (&field)[N]) {
 constexpr int kHighest = std::numeric_limits<short>::max();
 constexpr int kLowest = std::numeric_limits<short>::min();
 
-// Upper bounds of absolute latitude for zones 1 to 5.
-constexpr int kZoneUpperLatitude[] = {50, 70, 75, 80, 90};
 constexpr const char* kZoneRanges[] = {"0-50", "50-70", "70-75", "75-80", "80-90"};
 
-// The zone of the band [south, south + 1]: the latitude nearest the equator decides.
-int zoneOfCellAt(double south) {
-    const double nearest = south >= 0 ? south : -(south + 1);
-    for (int zone = 0; zone < 5; ++zone) {
-        if (nearest < kZoneUpperLatitude[zone]) return zone + 1;
-    }
-    return 0;
-}
+// Zones 1 to 5 as people number them; 0 when unknown.
+int zoneOfCellAt(double south) { return zoneOfBand(static_cast<int>(south)) + 1; }
 
 // The first edition of the format swapped the UHL's latitude and longitude;
 // such files carry N or S at the end of the longitude field.
@@ -127,10 +120,17 @@ std::optional<double> CellSummary::latExtent() const {
     return (points - 1) * *latIntervalTenths / 36000.0;
 }
 
+bool CellSummary::sound() const {
+    for (const auto& finding : header) {
+        if (finding.what().refuses) return false;
+    }
+    return damage.sound();
+}
+
 namespace {
 
 // Everything but the records' damage and heights, from the header store.
-CellSummary headerSummary(int lines, int points, int tapeLabels) {
+CellSummary headerSummary(int lines, int points, const HeaderContext& context) {
     CellSummary c;
     c.lines = lines;
     c.points = points;
@@ -165,14 +165,15 @@ CellSummary headerSummary(int lines, int points, int tapeLabels) {
     c.horizontalDatum = fieldText(cDSIHORIDATUM);
     c.partialCell = fieldText(cDSIPARTIALCELL);
 
-    c.tapeLabels = tapeLabels;
+    c.tapeLabels = context.tapeLabels;
+    c.header = checkStoreHeader(context);
     return c;
 }
 
 }  // namespace
 
 CellSummary summarizeStore(const ElevationGrid& grid) {
-    CellSummary c = headerSummary(grid.lines, grid.points, tapeLabelCount());
+    CellSummary c = headerSummary(grid.lines, grid.points, lastReadContext());
     c.damage = checkDataRecords(cDATASET, grid.lines, grid.points);
     c.heights = elevationStatistics(grid, c.damage.damaged);
     return c;
@@ -181,7 +182,7 @@ CellSummary summarizeStore(const ElevationGrid& grid) {
 Result summarizeFile(const std::string& path, CellSummary& summary) {
     CellFile file;
     if (Result opened = file.open(path); !opened.ok) return opened;
-    summary = headerSummary(file.lines(), file.points(), file.tapeLabels());
+    summary = headerSummary(file.lines(), file.points(), {path, file.dataBytesInFile(), file.tapeLabels()});
     RecordSource records(file, 1);
     DamageTally damage(file.lines());
     HeightTally heights;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_rules.h"
 #include "elevation_grid.h"
 #include "record_check.h"
 #include "result.h"
@@ -81,12 +82,14 @@ struct CellSummary {
 
     int tapeLabels = 0;
     DamageReport damage;
+    Findings header;  // what the header records break
     ElevationStatistics heights;
 
     // Extent in degrees, from the counts and intervals.
     std::optional<double> lonExtent() const;
     std::optional<double> latExtent() const;
-    bool sound() const { return damage.sound(); }
+    // No damaged record and no header finding that refuses a conversion.
+    bool sound() const;
 };
 
 // The latitude zone's range of absolute latitudes, "0-50" for zone 1.

@@ -1,10 +1,13 @@
 #include "convert_command.h"
 
+#include <new>
+
 #include "cell_file.h"
 #include "cell_output.h"
 #include "dtedFunctions.h"
 #include "dted_levels.h"
 #include "file_access.h"
+#include "header_check.h"
 #include "level_conversion.h"
 #include "messages.h"
 #include "record_check.h"
@@ -34,9 +37,6 @@ Result inputReachable(const std::string& path) {
     return Result::failure(text::kCouldNotOpen, lastFailure(path));
 }
 
-// A link pointing nowhere still holds the name: it is an output that exists.
-bool outputExists(const std::string& path) { return nameTakenByNonFolder(path); }
-
 int levelNumber(char level) { return level - '0'; }
 
 // The records of the cell in the store that fail their check, when the
@@ -44,7 +44,6 @@ int levelNumber(char level) { return level - '0'; }
 struct DamageDecision {
     std::optional<ConvertOutcome> refusal;
     DamagedRecords damaged;
-    int damagedCount = 0;
 };
 
 // Reads every record once, through the source's small buffer, before any
@@ -54,23 +53,54 @@ DamageDecision decideOnDamage(const CellFile& input, const DamageQuestion& mayCo
     DamageTally tally(input.lines());
     for (int d = 0; d < input.lines(); ++d) {
         const unsigned char* record = records.record(d);
-        if (!record) return {failed(records.result()), {}, 0};
+        if (!record) return {failed(records.result()), {}};
         tally.check(record, records.recordLength(), d);
     }
     DamageReport report = tally.report();
-    if (report.sound()) return {std::nullopt, std::move(report.damaged), 0};
+    if (report.sound()) return {std::nullopt, std::move(report.damaged)};
     Result damage = Result::failure(text::kDamaged, input.path() + ": " + report.describe());
-    if (!mayConvertDamaged) return {failed(std::move(damage)), {}, 0};
-    if (!mayConvertDamaged(damage)) return {ConvertOutcome{ConvertStatus::Declined, Result::success()}, {}, 0};
-    return {std::nullopt, std::move(report.damaged), report.damagedRecords};
+    if (!mayConvertDamaged) return {failed(std::move(damage)), {}};
+    if (!mayConvertDamaged(damage)) return {ConvertOutcome{ConvertStatus::Declined, Result::success()}, {}};
+    return {std::nullopt, std::move(report.damaged)};
 }
 
-std::string writtenDetail(const std::string& outputPath, int damagedCount) {
-    if (damagedCount == 0) return outputPath;
-    return outputPath + " (" + std::to_string(damagedCount) +
-           (damagedCount == 1 ? " damaged input record; the records made from it carry"
-                              : " damaged input records; the records made from them carry") +
-           " checksums that do not verify)";
+// The damaged input records that some output record is made from: a
+// thinning never reads those between the posts it keeps.
+int damagedRecordsUsed(const DamagedRecords& damaged, int stride) {
+    int used = 0;
+    for (std::size_t d = 0; d < damaged.size(); d += static_cast<std::size_t>(stride)) used += damaged[d];
+    return used;
+}
+
+// The header's untrue fields refuse the run, unless the user takes them on
+// trust where a cell can still be made of them; then the names of the rules
+// taken on trust.
+struct HeaderDecision {
+    std::optional<ConvertOutcome> refusal;
+    std::string trusted;
+};
+
+HeaderDecision decideOnHeader(const CellFile& input, const DamageQuestion& mayConvertDamaged) {
+    const Findings findings = checkStoreHeader({input.path(), input.dataBytesInFile(), input.tapeLabels()});
+    const std::string untrue = refusalText(findings);
+    if (untrue.empty()) return {};
+    Result refusal = Result::failure(text::kHeaderUntrue, input.path() + ": " + untrue);
+    if (!mayConvertDamaged || !convertibleOnTrust(findings)) return {failed(std::move(refusal)), ""};
+    if (!mayConvertDamaged(refusal)) return {ConvertOutcome{ConvertStatus::Declined, Result::success()}, ""};
+    std::string trusted;
+    for (const auto& finding : findings) {
+        if (finding.what().refuses) trusted += (trusted.empty() ? "" : ", ") + std::string(finding.what().name);
+    }
+    return {std::nullopt, trusted};
+}
+
+std::string writtenDetail(const std::string& outputPath, int damagedCount, const std::string& trusted) {
+    std::string notes;
+    if (damagedCount > 0) {
+        notes = text::damageCarried(damagedCount);
+    }
+    if (!trusted.empty()) notes += (notes.empty() ? "" : "; ") + std::string("header taken on trust: ") + trusted;
+    return notes.empty() ? outputPath : outputPath + " (" + notes + ")";
 }
 
 }  // namespace
@@ -86,9 +116,11 @@ bool passesExtensionTest(const std::string& path) {
 
 char levelOf(const std::string& path) { return path.empty() ? '\0' : path.back(); }
 
-ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string& outputPath,
-                                 const OverwriteQuestion& mayOverwrite, const DamageQuestion& mayConvertDamaged,
-                                 RunOptions options) {
+namespace {
+
+ConvertOutcome convert(const std::string& inputPath, const std::string& outputPath,
+                       const OverwriteQuestion& mayOverwrite, const DamageQuestion& mayConvertDamaged,
+                       RunOptions options) {
     if (!passesExtensionTest(inputPath)) return failed(text::kInputInvalid, inputPath);
     if (!passesExtensionTest(outputPath)) return failed(text::kOutputInvalid, outputPath);
 
@@ -105,19 +137,31 @@ ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string
     CellFile input;
     if (Result opened = input.open(inputPath); !opened.ok) return failed(std::move(opened));
 
-    // A copy keeps the input's own checksums, so it hands on nothing as
-    // sound that was not; only a conversion, which writes fresh ones, must
-    // look at every record first.
     DamageDecision damage;
     if (!sameLevel) {
         if (Result fits = checkLevelChange(from, to, inputPath); !fits.ok) return failed(std::move(fits));
+    }
+    // A header whose counts lie would cut even a copy short, so every run
+    // asks it first.
+    const HeaderDecision header = decideOnHeader(input, mayConvertDamaged);
+    if (header.refusal) return *header.refusal;
+    // A copy keeps the input's own checksums, so it hands on nothing as
+    // sound that was not; only a conversion, which writes fresh ones, must
+    // look at every record first.
+    if (!sameLevel) {
         damage = decideOnDamage(input, mayConvertDamaged);
         if (damage.refusal) return *damage.refusal;
     }
 
-    // Without a Yes, an output that appears meanwhile is not replaced either.
-    WriteOptions writeOptions{ReplacePolicy::KeepExisting, options.sync};
-    if (outputExists(outputPath)) {
+    // A link pointing nowhere still holds the name: it is an output that
+    // exists. The Yes covers the file seen here; without one, an output that
+    // appears meanwhile is not replaced either. The input itself may be
+    // rewritten: it is read through a descriptor opened before, and the
+    // copy holds what it held.
+    OutputLook look = lookAtOutput(outputPath);
+    if (!look.refusal.ok) return failed(std::move(look.refusal));
+    WriteOptions writeOptions{ReplacePolicy::KeepExisting, options.sync, look.existing};
+    if (look.existing) {
         if (!mayOverwrite(text::kOverwriteQuestion)) return {ConvertStatus::Declined, Result::success()};
         writeOptions.replace = ReplacePolicy::Replace;
     }
@@ -135,7 +179,25 @@ ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string
                    [&output](const unsigned char* bytes, std::size_t length) { return output.append(bytes, length); });
     if (!streamed.ok) return failed(streamed);
     if (Result published = output.publish(); !published.ok) return failed(std::move(published));
-    return {ConvertStatus::Written, {true, text::kWritten, writtenDetail(outputPath, damage.damagedCount)}};
+    const int damagedUsed = damagedRecordsUsed(damage.damaged, stride);
+    return {ConvertStatus::Written,
+            {true, text::kWritten, writtenDetail(outputPath, damagedUsed, header.trusted)},
+            damagedUsed,
+            header.trusted};
+}
+
+}  // namespace
+
+// Memory runs out as a failure of this cell like any other; the output
+// being written is removed on the way out.
+ConvertOutcome runConvertCommand(const std::string& inputPath, const std::string& outputPath,
+                                 const OverwriteQuestion& mayOverwrite, const DamageQuestion& mayConvertDamaged,
+                                 RunOptions options) {
+    try {
+        return convert(inputPath, outputPath, mayOverwrite, mayConvertDamaged, options);
+    } catch (const std::bad_alloc&) {
+        return failed(text::kOutOfMemory, inputPath);
+    }
 }
 
 }  // namespace dted

@@ -13,7 +13,9 @@ enum class ConvertStatus { Written, Declined, Failed };
 
 struct ConvertOutcome {
     ConvertStatus status;
-    Result result;  // the message to show: success or the failure
+    Result result;           // the message to show: success or the failure
+    int damagedRecords = 0;  // written: how many input records were damaged (converted after a Yes)
+    std::string trusted{};   // written: the header's rules taken on trust, by name
 };
 
 // Asked, with the question's text, before an existing output is replaced;

@@ -48,6 +48,10 @@ std::size_t dataAreaLength(int lonLines, int latPoints);
 // How many tape labels the last successful getDTEDData read past.
 int tapeLabelCount();
 
+struct HeaderContext;
+// The path, length and tape labels of the cell getDTEDData last read.
+const HeaderContext& lastReadContext();
+
 }  // namespace dted
 
 // Reads a cell: any tape labels skipped, the header into the store, and the data area that the UHL

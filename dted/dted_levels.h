@@ -21,8 +21,40 @@ constexpr int kLinesPerZone[kLevelCount][kZoneCount] = {
     {3601, 1801, 1201, 901, 601},
 };
 
+// Upper bounds of absolute latitude for each zone, and its range as text.
+constexpr int kZoneUpperLatitude[kZoneCount] = {50, 70, 75, 80, 90};
+
+// The zone (0 to 4) of the one-degree band whose southern edge is at
+// `south` degrees: the edge nearer the equator decides; -1 past a pole.
+constexpr int zoneOfBand(int south) {
+    const int nearest = south >= 0 ? south : -(south + 1);
+    for (int zone = 0; zone < kZoneCount; ++zone) {
+        if (nearest < kZoneUpperLatitude[zone]) return zone;
+    }
+    return -1;
+}
+
+// The zone (0 to 4) of the cell whose southern edge lies at `south` degrees
+// (-90 to 89), as zoneOfBand says.
+constexpr int zoneOfCell(int south) {
+    const int zone = zoneOfBand(south);
+    return zone < 0 ? kZoneCount - 1 : zone;
+}
+static_assert(zoneOfCell(49) == 0 && zoneOfCell(50) == 1 && zoneOfCell(-50) == 0 && zoneOfCell(-51) == 1 &&
+              zoneOfCell(89) == 4 && zoneOfCell(-90) == 4);
+
+// Longitude lines of the standard cell of `level` whose southern edge lies at `south`.
+constexpr int linesOfCell(int level, int south) { return kLinesPerZone[level][zoneOfCell(south)]; }
+
 // The latitude interval of each level in tenths of an arc-second.
 constexpr int kLatIntervalTenths[kLevelCount] = {300, 30, 10};
+
+// The longitude interval of a standard cell of `level` in `zone`, in tenths
+// of an arc-second: the latitude interval times the thinning of its lines.
+constexpr int lonIntervalTenths(int level, int zone) {
+    return kLatIntervalTenths[level] * (kPointsPerLine[level] - 1) / (kLinesPerZone[level][zone] - 1);
+}
+static_assert(lonIntervalTenths(1, 4) == 180 && lonIntervalTenths(2, 1) == 20 && lonIntervalTenths(0, 2) == 900);
 
 constexpr bool isKnownLevel(int level) { return level >= 0 && level < kLevelCount; }
 

@@ -2,12 +2,14 @@
 
 #include "cell_file.h"
 #include "dtedFunctions.h"
+#include "header_check.h"
 #include "messages.h"
 #include "posix_io.h"
 
 namespace {
 
 int labelsSkipped = 0;
+dted::HeaderContext lastContext;
 
 }  // namespace
 
@@ -24,7 +26,10 @@ dted::Result getDTEDData(const std::string& path) {
 
     DATASETLENGTH = static_cast<int>(length);
     labelsSkipped = file.tapeLabels();
+    lastContext = {path, file.dataBytesInFile(), file.tapeLabels()};
     return Result::success();
 }
 
 int dted::tapeLabelCount() { return labelsSkipped; }
+
+const dted::HeaderContext& dted::lastReadContext() { return lastContext; }

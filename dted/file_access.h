@@ -31,10 +31,6 @@ enum class PathKind { Missing, Folder, Other, Unreachable };
 // What `path` names, following links; Missing covers a path through a file.
 PathKind pathKind(const std::string& path);
 
-// True when something other than a folder holds the name `path`, a link
-// pointing nowhere included.
-bool nameTakenByNonFolder(const std::string& path);
-
 // "path: reason" for the call of this seam that failed last in this thread.
 std::string lastFailure(const std::string& path);
 

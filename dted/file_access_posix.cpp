@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "file_access.h"
+#include "folder_sync.h"
 #include "result.h"
 
 namespace dted {
@@ -42,11 +43,14 @@ PathKind pathKind(const std::string& path) {
     return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unreachable;
 }
 
-bool nameTakenByNonFolder(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
 std::string lastFailure(const std::string& path) { return systemReason(path, errno); }
+
+bool syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    closeKeepingError(fd);
+    return synced;
+}
 
 }  // namespace dted

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "file_access.h"
+#include "folder_sync.h"
 #include "win32_paths.h"
 
 namespace dted {
@@ -85,14 +86,8 @@ PathKind pathKind(const std::string& path) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing : PathKind::Unreachable;
 }
 
-// A device name answers as if a file held it; it is refused when the
-// output is opened, with its own reason.
-bool nameTakenByNonFolder(const std::string& path) {
-    if (isReservedDeviceName(path)) return false;
-    const DWORD attributes = ::GetFileAttributesW(win32Path(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::string lastFailure(const std::string& path) { return win32Reason(path, lastError); }
+
+bool syncFolder(const std::string&) { return true; }
 
 }  // namespace dted

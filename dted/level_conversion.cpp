@@ -56,6 +56,19 @@ std::string intervalProblem(int from, int to) {
     return "";
 }
 
+// For a cell whose counts do not fit the level its name gives: the level
+// its DSI designator names, when the counts fit that one, as the name to
+// give it ("; its header says DTED0: name it .dt0"), or "".
+std::string designatedLevelHint(int lines, int points) {
+    const char digit = cDSIDTEDLEVEL[kLevelDigit];
+    const int level = digit - '0';
+    if (std::strncmp(cDSIDTEDLEVEL, "DTED", kLevelDigit) != 0 || digit < '0' ||
+        !countsFitLevel(level, lines, points)) {
+        return "";
+    }
+    return "; its header says " + std::string(cDSIDTEDLEVEL, kLevelDigit + 1) + ": name it .dt" + digit;
+}
+
 void patchHeader(int from, int to, int lines) {
     const int factor = levelFactor(from, to);
     for (const auto& field : kIntervalFields) {
@@ -92,7 +105,8 @@ Result checkLevelChange(int from, int to, const std::string& path) {
     const std::string notThisLevel = text::notLevelCell(from);
     if (!lines || !points || !countsFitLevel(from, *lines, *points)) {
         return Result::failure(notThisLevel, path + ": " + fieldText(cUHLLONCOUNT) + " longitude lines of " +
-                                                 fieldText(cUHLLATCOUNT) + " points");
+                                                 fieldText(cUHLLATCOUNT) + " points" +
+                                                 (lines && points ? designatedLevelHint(*lines, *points) : ""));
     }
     if (const std::string problem = intervalProblem(from, to); !problem.empty()) {
         return Result::failure(notThisLevel, path + ": " + problem);

@@ -10,6 +10,9 @@ inline const char* const kOutputInvalid = "Output file is invalid!";
 inline const char* const kInputMissing = "Input file does not exist!";
 inline const char* const kOverwriteQuestion = "Over-write existing output file?";
 inline const char* const kOutputExists = "Output file exists; use --force to replace it";
+inline const char* const kOutputChanged = "Output file changed while it was being written; it is kept";
+inline const char* const kIsFileRead = "Is a file this run reads";
+inline const char* const kOutOfMemory = "Not enough memory";
 inline const char* const kWritten = "File written successfully";
 inline const char* const kCouldNotOpen = "File could not be opened";
 inline const char* const kCouldNotRead = "File could not be read";
@@ -17,14 +20,24 @@ inline const char* const kCouldNotWrite = "File could not be written";
 inline const char* const kNotDtedCell = "Input file is not a DTED cell!";
 inline const char* const kTooShort = "Input file is too short!";
 inline const char* const kDamaged = "Input file is damaged!";
+inline const char* const kHeaderUntrue = "Input file's header does not fit its cell!";
 inline const char* const kConvertAnyway = "Convert anyway?";
 
 inline const char* const kErrorCaption = "ERROR!";
 inline const char* const kConfirmCaption = "Confirm";
 inline const char* const kSuccessCaption = "Success!";
+inline const char* const kWarningCaption = "Warning!";
 
 inline std::string levelPairRefused(char inputLevel, char outputLevel) {
     return std::string("Level ") + inputLevel + " cannot be converted to Level " + outputLevel + "!";
+}
+
+// What an output converted from a damaged cell after a Yes carries.
+inline std::string damageCarried(int damagedRecords) {
+    return std::to_string(damagedRecords) +
+           (damagedRecords == 1 ? " damaged input record; the records made from it carry"
+                                : " damaged input records; the records made from them carry") +
+           " checksums that do not verify";
 }
 
 inline std::string notLevelCell(int level) { return "Input file is not a Level " + std::to_string(level) + " cell!"; }

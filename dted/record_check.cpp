@@ -18,17 +18,44 @@ std::string hexByte(unsigned value) {
 
 }  // namespace
 
-std::string recordFault(const unsigned char* record, std::size_t length, int index) {
-    std::string fault;
-    const auto add = [&fault](const std::string& what) { fault += (fault.empty() ? "" : ", ") + what; };
-    if (record[kRecSentOffset] != kRecSent) add("sentinel " + hexByte(record[kRecSentOffset]));
-    const std::uint32_t lonCount = readBigEndian16(record + kLonCountOffset);
-    if (lonCount != static_cast<std::uint32_t>(index)) add("longitude count " + std::to_string(lonCount));
+RecordBreaches recordBreaches(const unsigned char* record, std::size_t length, int index) {
+    RecordBreaches b;
+    const auto expected = static_cast<std::uint32_t>(index);
+    b.sentinel = record[kRecSentOffset];
+    b.blockCount = readBigEndian24(record + kBlockCountOffset);
+    b.longitudeCount = readBigEndian16(record + kLonCountOffset);
+    b.latitudeCount = readBigEndian16(record + kLatCountOffset);
     const std::size_t summed = length - kCheckSumLength;
-    const std::uint32_t stored = readBigEndian32(record + summed);
-    const std::uint32_t sum = sumOfBytesWide(record, summed);
-    if (stored != sum) add("checksum " + std::to_string(stored) + " where the bytes sum to " + std::to_string(sum));
-    return fault;
+    b.checksum = readBigEndian32(record + summed);
+    b.sum = sumOfBytesWide(record, summed);
+    if (b.sentinel != kRecSent) b.fields |= RecordBreaches::kSentinel;
+    if (b.blockCount != expected) b.fields |= RecordBreaches::kBlockCount;
+    if (b.longitudeCount != expected) b.fields |= RecordBreaches::kLongitudeCount;
+    if (b.latitudeCount != 0) b.fields |= RecordBreaches::kLatitudeCount;
+    if (b.checksum != b.sum) b.fields |= RecordBreaches::kChecksum;
+    return b;
+}
+
+std::string RecordBreaches::describe(unsigned field) const {
+    switch (field) {
+        case kSentinel: return "sentinel " + hexByte(sentinel);
+        case kBlockCount: return "block count " + std::to_string(blockCount);
+        case kLongitudeCount: return "longitude count " + std::to_string(longitudeCount);
+        case kLatitudeCount: return "latitude count " + std::to_string(latitudeCount);
+        default: return "checksum " + std::to_string(checksum) + " where the bytes sum to " + std::to_string(sum);
+    }
+}
+
+std::string RecordBreaches::describe() const {
+    std::string text;
+    for (unsigned field = kSentinel; field <= kChecksum; field <<= 1) {
+        if (fields & field) text += (text.empty() ? "" : ", ") + describe(field);
+    }
+    return text;
+}
+
+std::string recordFault(const unsigned char* record, std::size_t length, int index) {
+    return recordBreaches(record, length, index).describe();
 }
 
 std::string DamageReport::describe() const {

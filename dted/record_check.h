@@ -1,8 +1,9 @@
 // Whether a cell's data records are the ones its producer wrote: a record
-// whose sentinel, longitude count or checksum is off has been damaged since,
+// whose sentinel, counts or checksum are off has been damaged since,
 // and a converter must not hand its posts on as sound.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,25 @@ struct DamageReport {
     std::string describe() const;
 };
 
+// Each field of a record that breaks its rule, with what it holds.
+struct RecordBreaches {
+    static constexpr unsigned kSentinel = 1, kBlockCount = 2, kLongitudeCount = 4, kLatitudeCount = 8,
+                              kChecksum = 16;
+    unsigned fields = 0;  // the bits of the fields that break their rule
+    unsigned sentinel = 0;
+    std::uint32_t blockCount = 0, longitudeCount = 0, latitudeCount = 0, checksum = 0, sum = 0;
+
+    bool any() const { return fields != 0; }
+    // "sentinel 0x00, checksum 1234 where the bytes sum to 1236", one part per field
+    std::string describe() const;
+    std::string describe(unsigned field) const;
+};
+
+// Sentinel 0xAA, block and longitude counts equal to the record's index,
+// latitude count 0 (a line from the southern edge), checksum equal to the
+// sum of the record's other bytes.
+RecordBreaches recordBreaches(const unsigned char* record, std::size_t length, int index);
+
 // What is wrong with record `index` of `length` bytes, or "" when nothing is.
 std::string recordFault(const unsigned char* record, std::size_t length, int index);
 
@@ -44,8 +64,7 @@ private:
 };
 
 // Checks every record of a data area of `lines` records of `points` posts:
-// sentinel 0xAA, longitude count equal to the record's index, checksum equal
-// to the sum of the record's other bytes.
+// every rule of recordBreaches.
 DamageReport checkDataRecords(const unsigned char* dataArea, int lines, int points);
 
 }  // namespace dted

@@ -10,6 +10,7 @@
 
 #include "digit_field.h"
 #include "dtedFunctions.h"
+#include "header_check.h"
 #include "messages.h"
 
 namespace fuzzing {
@@ -98,6 +99,12 @@ ExpectedRead expectedRead(const Bytes& input) {
         dted::kHeaderLength + static_cast<std::size_t>(*lines) * dted::recordLength(static_cast<std::size_t>(*points));
     if (input.size() < labels + length) return {dted::text::kTooShort, 0, 0};
     return {nullptr, labels, length};
+}
+
+dted::Findings headerFindings(const Bytes& input, const ExpectedRead& read, const char* inputName) {
+    const std::uint64_t dataBytes = input.size() - read.labelLength - dted::kHeaderLength;
+    return dted::checkHeader(input.data() + read.labelLength,
+                             {scratch() / inputName, dataBytes, static_cast<int>(read.labelLength / dted::kTapeLabelLength)});
 }
 
 CheckedRun runConvert(const Bytes& input, const char* inputName, const char* outputName, bool acceptDamaged) {

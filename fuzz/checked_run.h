@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_rules.h"
 #include "convert_command.h"
 
 namespace fuzzing {
@@ -36,6 +37,10 @@ struct ExpectedRead {
     std::size_t cellLength;
 };
 ExpectedRead expectedRead(const Bytes& input);
+
+// What the header of a readable cell named `inputName` breaks, by the rule
+// table, with the file's length as it is.
+dted::Findings headerFindings(const Bytes& input, const ExpectedRead& read, const char* inputName);
 
 [[noreturn]] void broken(const std::string& promise);
 

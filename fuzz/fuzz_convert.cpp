@@ -6,6 +6,7 @@
 
 #include "checked_run.h"
 #include "digit_field.h"
+#include "header_check.h"
 #include "dtedFunctions.h"
 #include "level_model.h"
 #include "messages.h"
@@ -48,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!isLevel1Cell(input)) {
         require(result.message == dted::text::notLevelCell(1), "a cell that is not Level 1 is refused as such");
+        return 0;
+    }
+    if (!dted::convertibleOnTrust(headerFindings(input, read, "in.dt1"))) {
+        require(result.message == dted::text::kHeaderUntrue, "a zero interval is never taken on trust");
         return 0;
     }
     require(run.outcome.status == dted::ConvertStatus::Written, "a Level 1 cell is converted");

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "checked_run.h"
+#include "header_check.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const CheckedRun run = runConvert(input, names.input, names.output, false);
         if (expected.failure) {
             require(run.outcome.result.message == expected.failure, "an unreadable cell gets the reader's message");
+        } else if (!dted::refusalText(headerFindings(input, expected, names.input)).empty()) {
+            require(run.outcome.status != dted::ConvertStatus::Written, "a header that lies is not copied without leave");
         } else {
             require(run.outcome.status == dted::ConvertStatus::Written, "a readable cell is copied");
             require(run.output ==

@@ -39,11 +39,17 @@ fail() {
 
 echo "== Contents of $deb"
 dpkg-deb -c "$deb" | awk '{print $6}' > "$work/contents"
-for wanted in ./usr/bin/harlune ./usr/bin/harlune-convert ./usr/share/man/man1/harlune-convert.1.gz \
+for wanted in ./usr/bin/harlune ./usr/bin/harlune-convert ./usr/bin/harlune-check ./usr/bin/harlune-make \
+  ./usr/share/man/man1/harlune-convert.1.gz ./usr/share/man/man1/harlune-check.1.gz \
+  ./usr/share/man/man1/harlune-make.1.gz \
   ./usr/share/doc/harlune/copyright; do
   grep -qx "$wanted" "$work/contents" || fail "$deb lacks $wanted"
 done
 ! grep -q harlune-sample "$work/contents" || fail "$deb holds the developer tool harlune-sample"
+dpkg-deb -f "$deb" Recommends | grep -qw bash-completion || fail "$deb does not recommend bash-completion"
+for program in harlune harlune-convert harlune-info; do
+  dpkg-deb -f "$deb" Description | grep -qw "$program" || fail "the description of $deb does not name $program"
+done
 
 echo "== Installing $deb"
 # Slim Debian images tell dpkg to leave out every manual page, folders
@@ -69,6 +75,14 @@ harlune-convert "$build/sample/e010/n45.dt1" "$work/n45.dt2" || fail "the instal
 [ "$(stat -c %s "$work/n45.dt2")" -gt "$(stat -c %s "$build/sample/e010/n45.dt1")" ] ||
   fail "the Level 2 output is no larger than its Level 1 input"
 
+echo "== Checking the sample cell with the installed harlune-check"
+harlune-check "$build/sample/e010/n45.dt1" > "$work/check.txt" || fail "the installed harlune-check found errors"
+grep -q "^1 cell checked: 1 sound" "$work/check.txt" || fail "harlune-check did not report the sample sound"
+
+echo "== Making a cell with the installed harlune-make (GDAL reads the sample cell as a source)"
+harlune-make -q -o "$work/made" "$build/sample/e010/n45.dt1" || fail "the installed harlune-make failed"
+harlune-info "$work/made/e010/n45.dt1" > /dev/null || fail "harlune-info calls the made cell unsound"
+
 echo "== Manual pages"
 for program in $programs; do
   page=$(man -w "$(basename "$program")") || fail "man finds no page for $program"
@@ -89,6 +103,14 @@ metainfo=$(grep '^/usr/share/metainfo/.*\.metainfo\.xml$' "$work/installed")
 appstreamcli validate --no-net "$metainfo" || fail "$metainfo is not valid AppStream metainfo"
 grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$metainfo" ||
   fail "$metainfo does not launch $(basename "$desktop")"
+
+echo "== File type of cells, and the window offered for them"
+grep -qx "MimeType=application/x-dted;" "$desktop" || fail "$desktop offers the window for no file type"
+for name in n45.dt0 n45.dt1 N45.DT2 n45.Dt1; do
+  printf "UHL1" > "$work/$name"
+  type=$(gio info -a standard::content-type "$work/$name" | sed -n 's/^ *standard::content-type: //p')
+  [ "$type" = application/x-dted ] || fail "$name is taken for $type, not application/x-dted"
+done
 
 echo "== Completion, loaded as bash-completion loads it"
 for program in $programs; do

@@ -5,9 +5,11 @@
 #include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "dtedFunctions.h"
@@ -17,8 +19,12 @@
 namespace {
 
 constexpr int kSmallestPicture = 16;
+// An enlarged picture is drawn whole, so its size is bounded: 4096 pixels
+// on its longer side is a 48 MB bitmap at most.
+constexpr int kLargestPicture = 4096;
+constexpr double kWheelStep = 1.25;
 const wxSize kCanvasMinimum(320, 320);
-constexpr int kInfoHeight = 170;
+constexpr int kInfoMargin = 8;
 
 wxBitmap bitmapOf(const view::Image& picture) {
     wxImage image(picture.width, picture.height, false);
@@ -41,9 +47,14 @@ CellPane::CellPane(wxWindow* parent, const wxString& role)
     canvas_ =
         new wxWindow(this, wxID_ANY, wxDefaultPosition, kCanvasMinimum, wxFULL_REPAINT_ON_RESIZE, role + " picture");
     canvas_->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    info_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, kInfoHeight),
+    // Every summary line shows without scrolling down; a line wider than the
+    // pane scrolls sideways.
+    info_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP, wxDefaultValidator, role + " info");
     info_->SetFont(wxFont(wxFontInfo().Family(wxFONTFAMILY_TELETYPE)));
+    const int lineHeight = info_->GetCharHeight();
+    const int lines = static_cast<int>(view::summaryLines(dted::CellSummary{}).size());
+    info_->SetMinSize(wxSize(-1, lineHeight * (lines + 1) + kInfoMargin + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y)));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(title_, 0, wxALL, 4);
@@ -54,6 +65,10 @@ CellPane::CellPane(wxWindow* parent, const wxString& role)
     canvas_->Bind(wxEVT_PAINT, &CellPane::OnPaint, this);
     canvas_->Bind(wxEVT_MOTION, &CellPane::OnMotion, this);
     canvas_->Bind(wxEVT_LEAVE_WINDOW, &CellPane::OnLeave, this);
+    canvas_->Bind(wxEVT_MOUSEWHEEL, &CellPane::OnWheel, this);
+    canvas_->Bind(wxEVT_LEFT_DOWN, &CellPane::OnDown, this);
+    canvas_->Bind(wxEVT_LEFT_UP, &CellPane::OnUp, this);
+    canvas_->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
 }
 
 void CellPane::showCell(const std::string& path) {
@@ -65,12 +80,15 @@ void CellPane::showCell(const std::string& path) {
     }
     auto cell = std::make_unique<LoadedCell>();
     const auto slash = path.rfind('/');
+    cell->path = path;
     cell->name = slash == std::string::npos ? path : path.substr(slash + 1);
     cell->grid = dted::gridFromStore();
     cell->summary = dted::summarizeStore(cell->grid);
     info_->SetValue(harlune_ui::shownText(view::alignedText(view::summaryLines(cell->summary))));
     cell_ = std::move(cell);
     message_.clear();
+    zoom_ = 1;
+    scroll_ = wxPoint();
     drawnFor_ = wxSize();
     canvas_->Refresh();
 }
@@ -85,21 +103,61 @@ void CellPane::showMessage(const wxString& message) {
 
 wxString CellPane::infoText() const { return info_->GetValue(); }
 
+std::optional<view::HeightRange> CellPane::ownRange() const {
+    if (!cell_ || !cell_->summary.heights.hasHeights()) return std::nullopt;
+    return view::HeightRange{cell_->summary.heights.minimum, cell_->summary.heights.maximum};
+}
+
+void CellPane::useRange(std::optional<view::HeightRange> range) {
+    range_ = range;
+    drawnFor_ = wxSize();
+    canvas_->Refresh();
+}
+
 void CellPane::redrawPicture() {
     const wxSize room = canvas_->GetClientSize();
     if (!cell_ || room == drawnFor_) return;
     const dted::ElevationGrid& grid = cell_->grid;
-    const view::Picture picture =
-        view::drawCell(grid, cell_->summary, fittingLongerSide(grid.lines, grid.points, room));
+    const int fitted = fittingLongerSide(grid.lines, grid.points, room);
+    const int longerSide = std::min(static_cast<int>(fitted * zoom_), std::max(fitted, kLargestPicture));
+    const view::Picture picture = view::drawCell(grid, cell_->summary, longerSide, range_);
     bitmap_ = bitmapOf(picture.image);
     map_ = picture.map;
     drawnFor_ = room;
 }
 
+// Centred while it fits; an enlarged picture scrolled, never past its edges.
 wxPoint CellPane::pictureOrigin() const {
     const wxSize room = canvas_->GetClientSize();
-    return {std::max(0, (room.x - bitmap_.GetWidth()) / 2), std::max(0, (room.y - bitmap_.GetHeight()) / 2)};
+    const auto place = [](int roomSide, int pictureSide, int scrolled) {
+        if (pictureSide <= roomSide) return (roomSide - pictureSide) / 2;
+        return -std::clamp(scrolled, 0, pictureSide - roomSide);
+    };
+    return {place(room.x, bitmap_.GetWidth(), scroll_.x), place(room.y, bitmap_.GetHeight(), scroll_.y)};
 }
+
+void CellPane::zoomAt(const wxPoint& at, double factor) {
+    if (!cell_) return;
+    redrawPicture();
+    const wxPoint before = pictureOrigin();
+    // The spot under the pointer, as a share of the map.
+    const double shareX = (at.x - before.x) / static_cast<double>(map_.width);
+    const double shareY = (at.y - before.y) / static_cast<double>(map_.height);
+    zoom_ = std::max(1.0, zoom_ * factor);
+    drawnFor_ = wxSize();
+    redrawPicture();
+    scroll_ = wxPoint(static_cast<int>(shareX * map_.width) - at.x, static_cast<int>(shareY * map_.height) - at.y);
+    scroll_ = -pictureOrigin();  // kept within the picture's edges
+    canvas_->Refresh();
+}
+
+void CellPane::panBy(const wxSize& by) {
+    scroll_ = -pictureOrigin() - wxPoint(by.x, by.y);
+    scroll_ = -pictureOrigin();  // kept within the picture's edges
+    canvas_->Refresh();
+}
+
+view::Picture CellPane::fullPicture() const { return view::drawCell(cell_->grid, cell_->summary, 0, range_); }
 
 wxRect CellPane::mapRect() {
     redrawPicture();
@@ -140,7 +198,31 @@ void CellPane::OnPaint(wxPaintEvent&) {
     }
 }
 
+void CellPane::OnWheel(wxMouseEvent& event) {
+    const int steps = event.GetWheelRotation() / std::max(1, event.GetWheelDelta());
+    if (steps != 0) zoomAt(event.GetPosition(), std::pow(kWheelStep, steps));
+    if (auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame)) {
+        frame->SetStatusText(describePoint(event.GetPosition()));
+    }
+}
+
+void CellPane::OnDown(wxMouseEvent& event) {
+    dragFrom_ = event.GetPosition();
+    if (!canvas_->HasCapture()) canvas_->CaptureMouse();
+    event.Skip();
+}
+
+void CellPane::OnUp(wxMouseEvent& event) {
+    if (canvas_->HasCapture()) canvas_->ReleaseMouse();
+    event.Skip();
+}
+
 void CellPane::OnMotion(wxMouseEvent& event) {
+    if (event.Dragging() && event.LeftIsDown()) {
+        const wxPoint at = event.GetPosition();
+        panBy(wxSize(at.x - dragFrom_.x, at.y - dragFrom_.y));
+        dragFrom_ = at;
+    }
     if (auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame)) {
         frame->SetStatusText(describePoint(event.GetPosition()));
     }

@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cell_summary.h"
@@ -27,6 +28,16 @@ public:
     void showMessage(const wxString& message);
 
     bool hasCell() const { return cell_ != nullptr; }
+    // The cell file's name without its folder.
+    wxString cellName() const { return cell_ ? wxString::FromUTF8(cell_->name) : wxString(); }
+    // The path the shown cell was read from; empty when none is shown.
+    std::string cellPath() const { return cell_ ? cell_->path : std::string(); }
+    // The cell's lowest and highest height; nothing without a cell or heights.
+    std::optional<view::HeightRange> ownRange() const;
+    // The heights the colour ramp spans: the cell's own unless one is given.
+    void useRange(std::optional<view::HeightRange> range);
+    const std::optional<view::HeightRange>& rampRange() const { return range_; }
+    wxTextCtrl* info() const { return info_; }
     wxWindow* canvas() const { return canvas_; }
     wxString infoText() const;
     // The post under a point of the canvas as the status bar tells it; empty
@@ -34,9 +45,18 @@ public:
     wxString describePoint(const wxPoint& point);
     // Where the map (the picture without its legend) lies on the canvas.
     wxRect mapRect();
+    // Enlarges the picture by `factor` (below 1 shrinks it, never below the
+    // fitted size) keeping the spot under `at` where it is.
+    void zoomAt(const wxPoint& at, double factor);
+    // Moves an enlarged picture by `by` pixels.
+    void panBy(const wxSize& by);
+    // The cell's picture as harlune-info draws it, one pixel per post, over
+    // the pane's colour ramp.
+    view::Picture fullPicture() const;
 
 private:
     struct LoadedCell {
+        std::string path;
         std::string name;
         dted::ElevationGrid grid;
         dted::CellSummary summary;
@@ -45,6 +65,9 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnDown(wxMouseEvent& event);
+    void OnUp(wxMouseEvent& event);
     void redrawPicture();
     wxPoint pictureOrigin() const;
 
@@ -57,4 +80,8 @@ private:
     wxBitmap bitmap_;
     view::MapSize map_{0, 0};
     wxSize drawnFor_;
+    std::optional<view::HeightRange> range_;
+    double zoom_ = 1;      // 1: the picture fits the canvas
+    wxPoint scroll_;       // the canvas's top-left corner within an enlarged picture
+    wxPoint dragFrom_;     // the pointer at the last step of a drag
 };

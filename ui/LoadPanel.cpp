@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include "dted_file_dialog.h"
 #include "ids.h"
@@ -23,15 +24,25 @@ wxBEGIN_EVENT_TABLE(LoadPanel, wxPanel) wxEND_EVENT_TABLE()
     // The button shares its id with File > Load; binding the click here
     // keeps it to this panel's own browse action.
     Connect(ID_LOAD, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(LoadPanel::OnLoad), nullptr, this);
+    // A path typed by hand counts as chosen once the caret leaves the field;
+    // not while the window is going away.
+    loadTextCtrl->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        if (!wxGetTopLevelParent(this)->IsBeingDeleted()) announceChoice();
+        event.Skip();
+    });
+}
+
+void LoadPanel::announceChoice() {
+    wxCommandEvent chosen(EVT_INPUT_CHOSEN, GetId());
+    chosen.SetEventObject(this);
+    ProcessWindowEvent(chosen);
 }
 
 void LoadPanel::OnLoad(wxCommandEvent&) {
     if (const auto path =
             harlune_ui::chooseDtedFile(this, harlune_ui::kLoadDialogTitle, loadTextCtrl->GetValue(), wxFD_OPEN)) {
         loadTextCtrl->SetValue(*path);
-        wxCommandEvent chosen(EVT_INPUT_CHOSEN, GetId());
-        chosen.SetEventObject(this);
-        ProcessWindowEvent(chosen);
+        announceChoice();
     }
 }
 

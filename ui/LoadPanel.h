@@ -4,7 +4,8 @@
 #include <wx/event.h>
 #include <wx/panel.h>
 
-// Sent up to the frame when a browse action has put a path in the field.
+// Sent up to the frame when a browse action has put a path in the field, or
+// the caret leaves the field.
 wxDECLARE_EVENT(EVT_INPUT_CHOSEN, wxCommandEvent);
 
 class wxButton;
@@ -19,6 +20,8 @@ public:
     void SetLoadTextCtrlValue(wxString value);
 
 private:
+    void announceChoice();
+
     wxTextCtrl* loadTextCtrl;
     wxButton* loadButton;
 

@@ -123,11 +123,13 @@ void MainFrame::LoadCell(const wxString& path) {
 
 void MainFrame::OnInputChosen(wxCommandEvent&) { suggestOutput(); }
 
-void MainFrame::suggestOutput() {
+bool MainFrame::suggestOutput() {
     const wxString output = savePanel->GetSaveTextCtrlValue();
-    if (!output.empty() && output != lastSuggestion) return;
+    if (!output.empty() && output != lastSuggestion) return false;
     lastSuggestion = harlune_ui::suggestedOutput(loadPanel->GetLoadTextCtrlValue());
+    if (lastSuggestion == output) return false;
     savePanel->SetSaveTextCtrlValue(lastSuggestion);
+    return true;
 }
 
 void MainFrame::takeDroppedPaths(const wxArrayString& paths) {
@@ -144,10 +146,17 @@ void MainFrame::OnQuit(wxCommandEvent&) { Close(true); }
 // GTK lets a text field take Return before the menu accelerators see it, so
 // the "Return" item alone would never fire while the caret is in a path
 // field. Catching the key here, before the field, sends it the accelerator's
-// way.
+// way. Return in the Load field that changes the suggested output only
+// suggests it: nothing is written to a name the user has not seen.
 void MainFrame::OnCharHook(wxKeyEvent& event) {
     if (event.GetKeyCode() != WXK_RETURN || event.GetModifiers() != wxMOD_NONE) {
         event.Skip();
+        return;
+    }
+    const wxWindow* focus = FindFocus();
+    if (focus && focus->GetParent() == loadPanel && suggestOutput()) {
+        // Once this key is handled, so that it reaches no other control.
+        CallAfter([this] { savePanel->FindWindow(ID_SAVE)->SetFocus(); });
         return;
     }
     wxCommandEvent convert(wxEVT_MENU, ID_CONVERT);

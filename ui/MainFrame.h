@@ -39,10 +39,13 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnInputChosen(wxCommandEvent& event);
     void takeDroppedPaths(const wxArrayString& paths);
-    void suggestOutput();
+    // Fills the Convert field from the Load field unless the user typed
+    // their own output; true when the field changed.
+    bool suggestOutput();
     bool askBeforeReplacing(const std::string& outputPath);
     bool askToConvertDamaged(const dted::Result& damage);
     void showOutcome(const dted::ConvertOutcome& outcome, const std::string& outputPath);
+    void showDamagedOutput(const dted::ConvertOutcome& outcome, const std::string& outputPath);
 
     wxPanel* mainPanel;
     LoadPanel* loadPanel;

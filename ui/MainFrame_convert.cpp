@@ -60,25 +60,39 @@ void MainFrame::OnConvert(wxCommandEvent&) {
     const std::string input = harlune_ui::pathBytes(loadPanel->GetLoadTextCtrlValue());
     const std::string output = harlune_ui::pathBytes(savePanel->GetSaveTextCtrlValue());
     std::optional<dted::ConvertOutcome> outcome = emptyField(input, output);
-    bool damagedKept = false;
+    // The damage, or the header's untrue fields, the user chose not to convert.
+    std::string keptFor;
     if (!outcome) {
         outcome = dted::runConvertCommand(
             input, output, [&](const std::string&) { return askBeforeReplacing(output); },
             [&](const dted::Result& damage) {
-                damagedKept = !askToConvertDamaged(damage);
-                return !damagedKept;
+                if (!askToConvertDamaged(damage)) keptFor = damage.message;
+                return keptFor.empty();
             });
     }
-    if (damagedKept) {
-        SetStatusText(harlune_ui::shownText(std::string("Not converted: ") + dted::text::kDamaged + " " + input));
+    if (!keptFor.empty()) {
+        SetStatusText(harlune_ui::shownText("Not converted: " + keptFor + " " + input));
         return;
     }
     showOutcome(*outcome, output);
 }
 
+// Written as asked, but not sound: the box must not read as a plain success.
+void MainFrame::showDamagedOutput(const dted::ConvertOutcome& outcome, const std::string& outputPath) {
+    SetStatusText(harlune_ui::shownText("Written with damage marks: " + outputPath));
+    const std::string text = std::string(dted::text::kWritten) + "\n" + outputPath +
+                             "\nThe output carries the damage marks: " +
+                             dted::text::damageCarried(outcome.damagedRecords) + ".";
+    wxMessageBox(harlune_ui::shownText(text), dted::text::kWarningCaption, wxOK | wxICON_WARNING, this);
+}
+
 void MainFrame::showOutcome(const dted::ConvertOutcome& outcome, const std::string& outputPath) {
     switch (outcome.status) {
         case dted::ConvertStatus::Written:
+            if (outcome.damagedRecords > 0) {
+                showDamagedOutput(outcome, outputPath);
+                break;
+            }
             SetStatusText(harlune_ui::shownText("Written: " + outcome.result.detail));
             wxMessageBox(harlune_ui::shownText(outcome.result.text()), dted::text::kSuccessCaption,
                          wxOK | wxICON_INFORMATION, this);

@@ -21,6 +21,12 @@ public:
     CellPane* inputPane() const { return input_; }
     CellPane* outputPane() const { return output_; }
 
+    // Asks where, then writes the pane's picture.
+    void savePicture(CellPane* pane);
+
+    static constexpr int kSaveInputPicture = wxID_HIGHEST + 101;
+    static constexpr int kSaveOutputPicture = wxID_HIGHEST + 102;
+
 private:
     CellPane* input_;
     CellPane* output_;

@@ -24,6 +24,8 @@ void BatchTally::take(const std::string& line) {
     const std::string& kind = f[0];
     if (kind == "total" && f.size() >= 2) {
         total = std::atoi(f[1].c_str());
+    } else if (kind == "started" && f.size() >= 2) {
+        current = f[1];
     } else if (kind == "converted") {
         ++converted;
     } else if (kind == "skipped") {

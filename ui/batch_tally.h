@@ -20,6 +20,7 @@ struct BatchTally {
     int skipped = 0;
     std::vector<BatchFailure> failures;
     std::vector<std::string> notes;  // "PATH: TEXT"
+    std::string current;             // the cell a worker took up last
 
     // One line without its newline; a line of no known kind is ignored, so
     // that a newer engine can say more.

@@ -1,6 +1,7 @@
 #include "dted_file_dialog.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 #include <iterator>
 
@@ -10,7 +11,9 @@
 namespace harlune_ui {
 
 std::optional<wxString> chooseDtedFile(wxWindow* parent, const wxString& title, const wxString& fieldPath, long style) {
-    wxFileDialog dialog(parent, title, startFolder(fieldPath), wxEmptyString, kDtedWildcard, style);
+    // A save dialog starts with the field's name, to keep or to change.
+    const wxString name = (style & wxFD_SAVE) ? wxFileName(fieldPath).GetFullName() : wxString();
+    wxFileDialog dialog(parent, title, startFolder(fieldPath), name, kDtedWildcard, style);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     wxString path = dialog.GetPath();
     // Asked of save dialogs only: GTK drops an open dialog's filter when a

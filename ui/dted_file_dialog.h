@@ -28,7 +28,7 @@ inline constexpr int kLevelOfFilter[] = {2, 0, 1, 2, 2};
 // The full path the user chose, or nothing when the dialog was cancelled
 // or closed. `style` is wxFD_OPEN or wxFD_SAVE. The dialog opens in the
 // folder of `fieldPath`, the field's current text, else where the last
-// choice was made; a name chosen in a save dialog without a cell
+// choice was made, a save dialog with the field's file name filled in; a name chosen in a save dialog without a cell
 // extension gets the one of the chosen filter.
 std::optional<wxString> chooseDtedFile(wxWindow* parent, const wxString& title, const wxString& fieldPath, long style);
 

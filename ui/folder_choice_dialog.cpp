@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/config.h>
 #include <wx/dirdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -11,6 +12,35 @@
 #include "dialog_folders.h"
 
 namespace harlune_ui {
+
+namespace {
+
+const char* const kInputFolderKey = "/FolderConversion/InputFolder";
+const char* const kOutputFolderKey = "/FolderConversion/OutputFolder";
+const char* const kLevelKey = "/FolderConversion/Level";
+
+// The spacing beside each level, as the user knows cells by it.
+const char* const kLevelLabels[] = {"Level 0 (30\u2033)", "Level 1 (3\u2033)", "Level 2 (1\u2033)"};
+
+}  // namespace
+
+FolderRequest rememberedFolderRequest() {
+    wxConfigBase* config = wxConfigBase::Get();
+    FolderRequest request;
+    request.inputFolder = config->Read(kInputFolderKey, wxEmptyString);
+    request.outputFolder = config->Read(kOutputFolderKey, wxEmptyString);
+    const long level = config->ReadLong(kLevelKey, 2);
+    request.level = level >= 0 && level <= 2 ? static_cast<int>(level) : 2;
+    return request;
+}
+
+void rememberFolderRequest(const FolderRequest& request) {
+    wxConfigBase* config = wxConfigBase::Get();
+    config->Write(kInputFolderKey, request.inputFolder);
+    config->Write(kOutputFolderKey, request.outputFolder);
+    config->Write(kLevelKey, static_cast<long>(request.level));
+    config->Flush();
+}
 
 FolderChoiceDialog::FolderChoiceDialog(wxWindow* parent, const wxString& inputFolder)
     : wxDialog(parent, wxID_ANY, kConvertFolderTitle) {
@@ -22,9 +52,8 @@ FolderChoiceDialog::FolderChoiceDialog(wxWindow* parent, const wxString& inputFo
     inputField = addFolderRow("Input folder:", "Folder to convert");
     outputField = addFolderRow("Output folder:", "Folder to write into");
     rows->Add(new wxStaticText(this, wxID_ANY, "Convert to:"), 0, wxALIGN_CENTER_VERTICAL);
-    const wxString levels[] = {"Level 0", "Level 1", "Level 2"};
-    levelChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, levels);
-    levelChoice->SetSelection(2);
+    levelChoice = new wxChoice(this, wxID_ANY);
+    for (const char* label : kLevelLabels) levelChoice->Append(wxString::FromUTF8(label));
     rows->Add(levelChoice, 0);
     rows->AddStretchSpacer();
     rows->AddStretchSpacer();
@@ -33,7 +62,13 @@ FolderChoiceDialog::FolderChoiceDialog(wxWindow* parent, const wxString& inputFo
     rows->AddStretchSpacer();
 
     GetSizer()->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 12);
-    inputField->SetValue(inputFolder);
+    // The button says what it does.
+    FindWindow(wxID_OK)->SetLabel("Convert");
+    // The last run's folders and level, a folder dropped on the window
+    // taking the input's place.
+    FolderRequest last = rememberedFolderRequest();
+    if (!inputFolder.empty()) last.inputFolder = inputFolder;
+    setRequest(last);
     // Without both folders there is nothing to run.
     Bind(
         wxEVT_UPDATE_UI,
@@ -47,7 +82,7 @@ wxTextCtrl* FolderChoiceDialog::addFolderRow(const wxString& label, const wxStri
     auto* field = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(420, -1));
     rows->Add(field, 1, wxEXPAND);
     auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    rows->Add(browse, 0);
+    rows->Add(browse, 0, wxRIGHT, 4);
     browse->Bind(wxEVT_BUTTON, [this, field, browseTitle](wxCommandEvent&) {
         wxDirDialog dialog(this, browseTitle, field->IsEmpty() ? startFolder(wxEmptyString) : field->GetValue());
         if (dialog.ShowModal() != wxID_OK) return;

@@ -19,7 +19,13 @@ struct FolderRequest {
     // Outputs already there are left alone rather than counted as failures,
     // so a stopped run can be finished.
     bool skipExisting = false;
+    // Outputs already there are replaced: the user said so when asked.
+    bool replaceExisting = false;
 };
+
+// The folders and level of the last run, remembered across runs.
+FolderRequest rememberedFolderRequest();
+void rememberFolderRequest(const FolderRequest& request);
 
 class FolderChoiceDialog : public wxDialog {
 public:

@@ -44,7 +44,12 @@ FolderProgressDialog::FolderProgressDialog(wxWindow* parent, const FolderRequest
     doneText = new wxStaticText(this, wxID_ANY, "Searching for cells...");
     failuresText = new wxStaticText(this, wxID_ANY, "Failures: 0");
     timeLeftText = new wxStaticText(this, wxID_ANY, "Time left: estimating...");
-    for (wxStaticText* text : {doneText, failuresText, timeLeftText})
+    elapsedText = new wxStaticText(this, wxID_ANY, "Time spent: 0:00");
+    // Long paths are cut in the middle, keeping the folder's start and the
+    // cell's name, rather than widening the dialog.
+    currentText = new wxStaticText(this, wxID_ANY, "Cell: ", wxDefaultPosition, wxSize(360, -1),
+                                   wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
+    for (wxStaticText* text : {doneText, failuresText, timeLeftText, elapsedText, currentText})
         column->Add(text, 0, wxLEFT | wxRIGHT | wxTOP, 12);
     cancelButton = new wxButton(this, wxID_CANCEL, "Cancel");
     column->Add(cancelButton, 0, wxALIGN_RIGHT | wxALL, 12);
@@ -78,6 +83,7 @@ bool FolderProgressDialog::start(wxString* error) {
         "--progress-lines",
     };
     if (outcome.request.skipExisting) arguments.push_back("--skip-existing");
+    if (outcome.request.replaceExisting) arguments.push_back("--force");
     arguments.push_back(pathBytes(outcome.request.inputFolder));
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -132,8 +138,11 @@ void FolderProgressDialog::showProgress() {
     gauge->SetValue(done);
     doneText->SetLabel(wxString::Format("Cells done: %d of %d", done, total));
     failuresText->SetLabel(wxString::Format("Failures: %zu", tally.failures.size()));
-    if (outcome.cancelled || done == 0) return;
     const auto elapsed = std::chrono::steady_clock::now() - startTime;
+    elapsedText->SetLabel("Time spent: " +
+                          minutesAndSeconds(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()));
+    if (!tally.current.empty()) currentText->SetLabel("Cell: " + shownText(tally.current));
+    if (outcome.cancelled || done == 0) return;
     const auto left = elapsed * (total - done) / done;
     timeLeftText->SetLabel("Time left: " +
                            minutesAndSeconds(std::chrono::duration_cast<std::chrono::seconds>(left).count()));

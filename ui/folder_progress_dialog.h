@@ -1,6 +1,6 @@
 // A folder conversion while it runs: harlune-convert as a child process,
 // whose progress lines this dialog shows (cells done, failures, time
-// left). It leaves the window free to use; Cancel stops the child and
+// left and spent, the cell in hand). It leaves the window free to use; Cancel stops the child and
 // waits until it has cleaned up.
 #pragma once
 
@@ -61,6 +61,8 @@ private:
     wxStaticText* doneText;
     wxStaticText* failuresText;
     wxStaticText* timeLeftText;
+    wxStaticText* elapsedText;
+    wxStaticText* currentText;
     wxGauge* gauge;
     wxButton* cancelButton;
 };

@@ -1,12 +1,25 @@
 #include "folder_summary_dialog.h"
 
+#include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/filefn.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "messages.h"
 #include "path_text.h"
 
 namespace harlune_ui {
+
+void copyToClipboard(const wxString& text) {
+    wxClipboardLocker locked;
+    if (!!locked) wxTheClipboard->SetData(new wxTextDataObject(text));
+}
 
 wxString folderDestination(const FolderRequest& request) {
     wxString input = request.inputFolder;
@@ -32,10 +45,20 @@ wxString folderHeadline(const FolderOutcome& outcome) {
     return text;
 }
 
+// The engine's words where they speak of its options, in the window's.
+std::string windowWords(const std::string& message) {
+    if (message == dted::text::kOutputExists) return "Output file exists; it was left as it was";
+    return message;
+}
+
 wxString folderFailureList(const FolderOutcome& outcome) {
+    // By path, not in the order the workers happened to finish.
+    std::vector<BatchFailure> failures = outcome.tally.failures;
+    std::stable_sort(failures.begin(), failures.end(),
+                     [](const BatchFailure& a, const BatchFailure& b) { return a.path < b.path; });
     std::string list;
-    for (const BatchFailure& failure : outcome.tally.failures) {
-        list += failure.path + "\n    " + failure.message;
+    for (const BatchFailure& failure : failures) {
+        list += failure.path + "\n    " + windowWords(failure.message);
         if (!failure.detail.empty() && failure.detail != failure.path) list += "\n    " + failure.detail;
         list += "\n";
     }
@@ -55,7 +78,21 @@ FolderSummaryDialog::FolderSummaryDialog(wxWindow* parent, const FolderOutcome& 
                                     wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
         column->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT, 12);
     }
-    column->Add(CreateStdDialogButtonSizer(wxOK), 0, wxEXPAND | wxALL, 12);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    if (!listText.empty()) {
+        auto* copy = new wxButton(this, wxID_ANY, "Copy list");
+        copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { copyToClipboard(listText); });
+        buttons->Add(copy, 0, wxRIGHT, 8);
+    }
+    const wxString destination = folderDestination(outcome.request);
+    if (wxDirExists(destination)) {
+        auto* open = new wxButton(this, wxID_ANY, "Open output folder");
+        open->Bind(wxEVT_BUTTON, [destination](wxCommandEvent&) { wxLaunchDefaultApplication(destination); });
+        buttons->Add(open, 0);
+    }
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, wxID_OK), 0);
+    column->Add(buttons, 0, wxEXPAND | wxALL, 12);
     SetSizerAndFit(column);
 }
 

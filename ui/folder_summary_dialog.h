@@ -13,8 +13,11 @@ namespace harlune_ui {
 wxString folderDestination(const FolderRequest& request);
 // "Converted 3 of 4 cells into OUT/IN; 1 failed.", or why the run ended early.
 wxString folderHeadline(const FolderOutcome& outcome);
-// One entry per failure: the path, then the message and its detail.
+// One entry per failure, by path: the path, then the message, in the
+// window's words, and its detail.
 wxString folderFailureList(const FolderOutcome& outcome);
+
+void copyToClipboard(const wxString& text);
 
 class FolderSummaryDialog : public wxDialog {
 public:

@@ -2,7 +2,8 @@
 
 #include <png.h>
 
-#include "cell_output.h"
+#include <algorithm>
+
 #include "messages.h"
 
 namespace view {
@@ -10,26 +11,64 @@ namespace view {
 namespace {
 
 constexpr int kCompressionLevel = 1;
+// Bytes handed to the sink at once: libpng writes each chunk in three small
+// pieces, one system call apiece were they passed on as they come.
+constexpr std::size_t kSinkBlock = std::size_t{256} << 10;
+
+struct EncodedBytes {
+    const PngSink* sink;
+    std::vector<unsigned char> block;
+    bool stopped = false;
+
+    bool pass() {
+        if (!block.empty() && !(*sink)(block.data(), block.size())) stopped = true;
+        block.clear();
+        return !stopped;
+    }
+};
+
+void take(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<EncodedBytes*>(png_get_io_ptr(png));
+    out->block.insert(out->block.end(), data, data + length);
+    if (out->block.size() >= kSinkBlock && !out->pass()) png_error(png, "the file could not be written");
+}
+
+RowSource rowsOf(const Image& image) {
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
+    return [&image, rowBytes](int y, std::uint8_t* rgb) {
+        std::copy_n(&image.rgb[static_cast<std::size_t>(y) * rowBytes], rowBytes, rgb);
+    };
+}
+
+dted::Result writeRows(const std::string& path, int width, int height, const RowSource& rows,
+                       const dted::WriteOptions& options) {
+    dted::CellOutput output(path, options);
+    if (dted::Result opened = output.open(); !opened.ok) return opened;
+    dted::Result written = dted::Result::success();
+    const bool encoded = encodePng(width, height, rows, [&](const unsigned char* bytes, std::size_t length) {
+        written = output.append(bytes, length);
+        return written.ok;
+    });
+    if (!written.ok) return written;
+    if (!encoded) return dted::Result::failure(dted::text::kCouldNotWrite, path + ": the picture could not be encoded");
+    return output.publish();
+}
 
 }  // namespace
 
-std::vector<unsigned char> encodePng(const Image& image) {
-    std::vector<unsigned char> bytes;
+bool encodePng(int width, int height, const RowSource& rows, const PngSink& sink) {
+    EncodedBytes out{&sink, {}};
+    out.block.reserve(kSinkBlock);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return {};
+        return false;
     }
-    png_set_write_fn(
-        png, &bytes,
-        [](png_structp p, png_bytep data, png_size_t length) {
-            auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(p));
-            out->insert(out->end(), data, data + length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_write_fn(png, &out, take, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Shaded relief compresses little better at higher levels, and one fixed
     // filter spares trying all five on every row: a Level 2 picture in a
     // fraction of the default's time. zlib's own strategy at level 1 beats
@@ -38,24 +77,33 @@ std::vector<unsigned char> encodePng(const Image& image) {
     png_set_compression_level(png, kCompressionLevel);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        png_write_row(png, &image.rgb[static_cast<std::size_t>(y) * image.width * 3]);
+    for (int y = 0; y < height; ++y) {
+        rows(y, row.data());
+        png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return bytes;
+    return out.pass();
 }
 
-dted::Result writePng(const std::string& path, const Image& image) {
-    const std::vector<unsigned char> bytes = encodePng(image);
-    if (bytes.empty()) {
-        return dted::Result::failure(dted::text::kCouldNotWrite, path + ": the picture could not be encoded");
-    }
-    dted::CellOutput output(path, {dted::ReplacePolicy::Replace, false});
-    dted::Result result = output.open();
-    if (result.ok) result = output.append(bytes.data(), bytes.size());
-    if (result.ok) result = output.publish();
-    return result;
+std::vector<unsigned char> encodePng(const Image& image) {
+    std::vector<unsigned char> bytes;
+    const bool encoded =
+        encodePng(image.width, image.height, rowsOf(image), [&bytes](const unsigned char* data, std::size_t length) {
+            bytes.insert(bytes.end(), data, data + length);
+            return true;
+        });
+    return encoded ? bytes : std::vector<unsigned char>{};
+}
+
+dted::Result writePng(const std::string& path, const Image& image, const dted::WriteOptions& options) {
+    return writeRows(path, image.width, image.height, rowsOf(image), options);
+}
+
+dted::Result writePng(const std::string& path, CellPicture& picture, const dted::WriteOptions& options) {
+    return writeRows(
+        path, picture.width(), picture.height(), [&picture](int y, std::uint8_t* rgb) { picture.drawRow(y, rgb); },
+        options);
 }
 
 }  // namespace view

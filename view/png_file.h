@@ -1,20 +1,36 @@
 // Pictures as PNG files, encoded by libpng.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "cell_output.h"
 #include "image.h"
+#include "relief_picture.h"
 #include "result.h"
 
 namespace view {
 
+// Row `y` of a picture, three bytes a pixel; rows are asked for top to bottom.
+using RowSource = std::function<void(int y, std::uint8_t* rgb)>;
+// The file's bytes as they are encoded; false stops the encoding.
+using PngSink = std::function<bool(const unsigned char* bytes, std::size_t length)>;
+
+// Encodes the picture a row at a time; false when libpng refuses it or the
+// sink says stop.
+bool encodePng(int width, int height, const RowSource& rows, const PngSink& sink);
+
 // The PNG file's bytes; empty when libpng refuses the image.
 std::vector<unsigned char> encodePng(const Image& image);
 
-// Writes the picture to `path` the way cells are written, replacing what is
-// there only once the whole file is written: a failure leaves any earlier
-// file as it was.
-dted::Result writePng(const std::string& path, const Image& image);
+// Writes the picture to `path` as cells are written (CellOutput, with its
+// rules and `options`): a failure leaves any earlier file as it was. The
+// cell's picture is drawn as it is encoded, so it never stands whole in
+// memory.
+dted::Result writePng(const std::string& path, const Image& image, const dted::WriteOptions& options);
+dted::Result writePng(const std::string& path, CellPicture& picture, const dted::WriteOptions& options);
 
 }  // namespace view

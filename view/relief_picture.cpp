@@ -76,7 +76,7 @@ Samples sample(const dted::ElevationGrid& grid, MapSize map) {
 
 class Shader {
 public:
-    Shader(const dted::CellSummary& summary, const Samples& samples) {
+    Shader(const dted::CellSummary& summary, HeightRange range, const Samples& samples) {
         const double latitude = summary.originLat.value_or(0) + 0.5;
         const double lonTenths = summary.lonIntervalTenths.value_or(30);
         const double latTenths = summary.latIntervalTenths.value_or(30);
@@ -84,12 +84,12 @@ public:
         eastScale_ = static_cast<float>(
             1 / (2 * samples.postsAcross * lonTenths / 10 * kMetresPerArcSecond * std::cos(latitude * M_PI / 180)));
         northScale_ = static_cast<float>(1 / (2 * samples.postsDown * latTenths / 10 * kMetresPerArcSecond));
-        const int low = summary.heights.minimum;
-        const int range = summary.heights.maximum - low;
+        const int low = range.low;
+        const int span = range.high - low;
         for (int i = 0; i < kRampSteps; ++i) ramp_[i] = rampColour(static_cast<double>(i) / (kRampSteps - 1));
         low_ = low;
-        rampScale_ = range > 0 ? (kRampSteps - 1.0f) / range : 0;
-        flatIndex_ = range > 0 ? 0 : kRampSteps / 2;
+        rampScale_ = span > 0 ? (kRampSteps - 1.0f) / span : 0;
+        flatIndex_ = span > 0 ? 0 : kRampSteps / 2;
     }
 
     // Row `y` of the samples in colour; `north` and `south` are the rows
@@ -128,9 +128,12 @@ private:
     int flatIndex_;
 };
 
-std::string rangeText(const dted::CellSummary& summary) {
-    if (!summary.heights.hasHeights()) return "no heights";
-    return std::to_string(summary.heights.minimum) + " .. " + std::to_string(summary.heights.maximum) + " m";
+HeightRange ownRange(const dted::CellSummary& summary) { return {summary.heights.minimum, summary.heights.maximum}; }
+
+std::string rangeText(const dted::CellSummary& summary, const std::optional<HeightRange>& shared) {
+    if (!shared && !summary.heights.hasHeights()) return "no heights";
+    const HeightRange range = shared.value_or(ownRange(summary));
+    return std::to_string(range.low) + " .. " + std::to_string(range.high) + " m";
 }
 
 constexpr int kMargin = 4;
@@ -144,16 +147,22 @@ const std::string kDamagedWord = "damaged";
 
 int damagedSwatchX() { return kMargin + kSwatch + kTextGap + textWidth(kVoidWord) + 2 * kTextGap; }
 
-void drawLegend(Image& image, int top, const dted::CellSummary& summary) {
+void drawLegend(Image& image, int top, const std::string& range) {
     image.fill(0, top, image.width, kLegendHeight, kBackground);
     for (int x = 0; x < kRampBarWidth; ++x) {
         image.fill(kMargin + x, top + kRowOne, 1, kSwatch, rampColour(static_cast<double>(x) / (kRampBarWidth - 1)));
     }
-    drawText(image, kMargin + kRampBarWidth + kTextGap, top + kRowOne, rangeText(summary), kText);
+    drawText(image, kMargin + kRampBarWidth + kTextGap, top + kRowOne, range, kText);
     image.fill(kMargin, top + kRowTwo, kSwatch, kSwatch, kVoidColour);
     drawText(image, kMargin + kSwatch + kTextGap, top + kRowTwo, kVoidWord, kText);
     image.fill(damagedSwatchX(), top + kRowTwo, kSwatch, kSwatch, kDamagedColour);
     drawText(image, damagedSwatchX() + kSwatch + kTextGap, top + kRowTwo, kDamagedWord, kText);
+}
+
+int legendWidthFor(const std::string& range) {
+    const int rowOne = kMargin + kRampBarWidth + kTextGap + textWidth(range);
+    const int rowTwo = damagedSwatchX() + kSwatch + kTextGap + textWidth(kDamagedWord);
+    return std::max(rowOne, rowTwo) + kMargin;
 }
 
 }  // namespace
@@ -173,33 +182,32 @@ Post postAtPixel(MapSize map, int lines, int points, int x, int y) {
             static_cast<int>(points - 1 - std::min<long long>(fromNorth, points - 1))};
 }
 
-int legendWidth(const dted::CellSummary& summary) {
-    const int rowOne = kMargin + kRampBarWidth + kTextGap + textWidth(rangeText(summary));
-    const int rowTwo = damagedSwatchX() + kSwatch + kTextGap + textWidth(kDamagedWord);
-    return std::max(rowOne, rowTwo) + kMargin;
-}
 
-Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide) {
-    Picture picture;
-    picture.map = mapSize(grid.lines, grid.points, longerSide);
-    const MapSize map = picture.map;
-    picture.image = Image(std::max(map.width, legendWidth(summary)), map.height + kLegendHeight);
-    Image& image = picture.image;
-    const Samples samples = sample(grid, map);
-    const Shader shader(summary, samples);
-    const std::vector<bool>& damaged = summary.damage.damaged;
-    std::vector<int> columnAt(map.width);
-    std::vector<bool> damagedAt(map.width);
-    for (int x = 0; x < map.width; ++x) {
-        columnAt[x] = postAtPixel(map, samples.width, samples.height, x, 0).line;
-        const int line = postAtPixel(map, grid.lines, grid.points, x, 0).line;
-        damagedAt[x] = line < static_cast<int>(damaged.size()) && damaged[line];
+struct CellPicture::Parts {
+    Parts(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide,
+          std::optional<HeightRange> range)
+        : map(mapSize(grid.lines, grid.points, longerSide)),
+          legendRange(rangeText(summary, range)),
+          width(std::max(map.width, legendWidthFor(legendRange))),
+          samples(sample(grid, map)),
+          shader(summary, range.value_or(ownRange(summary)), samples),
+          columnAt(map.width),
+          damagedAt(map.width),
+          shaded(samples.width),
+          pixels(width),
+          legend(width, kLegendHeight) {
+        const std::vector<bool>& damaged = summary.damage.damaged;
+        for (int x = 0; x < map.width; ++x) {
+            columnAt[x] = postAtPixel(map, samples.width, samples.height, x, 0).line;
+            const int line = postAtPixel(map, grid.lines, grid.points, x, 0).line;
+            damagedAt[x] = line < static_cast<int>(damaged.size()) && damaged[line];
+        }
+        drawLegend(legend, 0, legendRange);
     }
+
     // Each sample row is shaded once, then spread over the pixel rows that
     // show it: one where the map has a pixel per sample, more when enlarged.
-    std::vector<Rgb> shaded(samples.width);
-    int shadedRow = -1;
-    for (int y = 0; y < map.height; ++y) {
+    void drawMapRow(int y, Rgb* out) {
         const int row = samples.height - 1 - postAtPixel(map, samples.width, samples.height, 0, y).point;
         if (row != shadedRow) {
             const short* heights = &samples.heights[static_cast<std::size_t>(row) * samples.width];
@@ -208,10 +216,56 @@ Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summa
             shader.shadeRow(heights, north, south, samples.width, shaded.data());
             shadedRow = row;
         }
-        for (int x = 0; x < map.width; ++x) image.put(x, y, damagedAt[x] ? kDamagedColour : shaded[columnAt[x]]);
+        for (int x = 0; x < map.width; ++x) out[x] = damagedAt[x] ? kDamagedColour : shaded[columnAt[x]];
+        std::fill(out + map.width, out + width, kBackground);
     }
-    image.fill(map.width, 0, image.width - map.width, map.height, kBackground);
-    drawLegend(image, map.height, summary);
+
+    const MapSize map;
+    const std::string legendRange;
+    const int width;
+    const Samples samples;
+    const Shader shader;
+    std::vector<int> columnAt;
+    std::vector<bool> damagedAt;
+    std::vector<Rgb> shaded;
+    int shadedRow = -1;
+    std::vector<Rgb> pixels;  // the row being drawn
+    Image legend;
+};
+
+CellPicture::CellPicture(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide,
+                         std::optional<HeightRange> range)
+    : parts_(std::make_unique<Parts>(grid, summary, longerSide, range)) {}
+
+CellPicture::~CellPicture() = default;
+
+int CellPicture::width() const { return parts_->width; }
+
+int CellPicture::height() const { return parts_->map.height + kLegendHeight; }
+
+MapSize CellPicture::map() const { return parts_->map; }
+
+void CellPicture::drawRow(int y, std::uint8_t* rgb) {
+    const std::size_t rowBytes = static_cast<std::size_t>(parts_->width) * 3;
+    if (y < parts_->map.height) {
+        std::vector<Rgb>& row = parts_->pixels;
+        parts_->drawMapRow(y, row.data());
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            rgb[3 * x] = row[x].r;
+            rgb[3 * x + 1] = row[x].g;
+            rgb[3 * x + 2] = row[x].b;
+        }
+        return;
+    }
+    std::copy_n(&parts_->legend.rgb[static_cast<std::size_t>(y - parts_->map.height) * rowBytes], rowBytes, rgb);
+}
+
+Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide,
+                 std::optional<HeightRange> range) {
+    CellPicture rows(grid, summary, longerSide, range);
+    Picture picture{Image(rows.width(), rows.height()), rows.map()};
+    const std::size_t rowBytes = static_cast<std::size_t>(rows.width()) * 3;
+    for (int y = 0; y < rows.height(); ++y) rows.drawRow(y, &picture.image.rgb[static_cast<std::size_t>(y) * rowBytes]);
     return picture;
 }
 

@@ -3,6 +3,10 @@
 // legend band below the map.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
 #include "cell_summary.h"
 #include "elevation_grid.h"
 #include "image.h"
@@ -29,17 +33,48 @@ struct Post {
 };
 Post postAtPixel(MapSize map, int lines, int points, int x, int y);
 
-// The legend band's height below the map, and the least picture width that
-// holds it; a narrower map is padded to it on the right.
+// The legend band's height below the map; a map narrower than the legend
+// is padded to its width on the right.
 constexpr int kLegendHeight = 26;
-int legendWidth(const dted::CellSummary& summary);
+
+// The heights the colour ramp spans, lowest to highest. Without one a
+// picture spans its own cell's heights; with one, shared by several
+// pictures, a colour means the same height in each.
+struct HeightRange {
+    int low;
+    int high;
+};
 
 struct Picture {
     Image image;
     MapSize map;  // the map's place: the top-left corner of the image
 };
 
-// The picture of a cell. `longerSide` 0 draws one pixel per post.
-Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide = 0);
+// The picture of a cell drawn a row at a time, in memory that does not grow
+// with the picture's size, so that a file of any size can be written from
+// it. `longerSide` 0 draws one pixel per post. Heights outside `range` take
+// the colour of its nearer end. The grid and summary must outlive it.
+class CellPicture {
+public:
+    CellPicture(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide = 0,
+                std::optional<HeightRange> range = std::nullopt);
+    ~CellPicture();
+    CellPicture(const CellPicture&) = delete;
+    CellPicture& operator=(const CellPicture&) = delete;
+
+    int width() const;
+    int height() const;
+    MapSize map() const;
+    // Row `y` from the top, width() pixels of three bytes each.
+    void drawRow(int y, std::uint8_t* rgb);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+// The whole picture of a cell in memory, for a window to show.
+Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide = 0,
+                 std::optional<HeightRange> range = std::nullopt);
 
 }  // namespace view

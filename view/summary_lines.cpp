@@ -1,6 +1,7 @@
 #include "summary_lines.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 
@@ -36,6 +37,47 @@ std::string heightsText(const dted::ElevationStatistics& h) {
            " m";
 }
 
+std::string headerText(const dted::Findings& findings) {
+    if (findings.empty()) return "every field as the standard wants";
+    int errors = 0;
+    std::string list;
+    for (const auto& f : findings) {
+        errors += f.isError();
+        list += "; " + std::string(dted::severityName(f.what().severity)) + " " + f.what().name + " (" + f.where +
+                "): " + f.found;
+    }
+    const auto count = [](int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
+    return count(errors, "error") + ", " + count(static_cast<int>(findings.size()) - errors, "warning") + list;
+}
+
+bool twoDigits(const std::string& text, std::size_t at, int& value) {
+    if (text.size() < at + 2 || !std::isdigit(static_cast<unsigned char>(text[at])) ||
+        !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+        return false;
+    }
+    value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    return true;
+}
+
+// "00 (complete)", "99 (99 % of the cell holds data)", else as written.
+std::string partialCellText(const std::string& indicator) {
+    int percent = 0;
+    if (indicator.size() != 2 || !twoDigits(indicator, 0, percent)) return indicator;
+    if (percent == 0) return indicator + " (complete)";
+    return indicator + " (" + std::to_string(percent) + " % of the cell holds data)";
+}
+
+// A YYMM date as "9908 (1999-08)", "0000 (none)", else as written. Two-digit
+// years before 50 are this century's.
+std::string dateText(const std::string& yymm) {
+    int year = 0;
+    int month = 0;
+    if (yymm.size() != 4 || !twoDigits(yymm, 0, year) || !twoDigits(yymm, 2, month)) return yymm;
+    if (year == 0 && month == 0) return yymm + " (none)";
+    if (month < 1 || month > 12) return yymm;
+    return yymm + " (" + std::to_string(year < 50 ? 2000 + year : 1900 + year) + formatted("-%02.0f", month) + ")";
+}
+
 }  // namespace
 
 std::string degreesText(double angle, char positive, char negative) {
@@ -55,13 +97,15 @@ std::vector<SummaryLine> summaryLines(const dted::CellSummary& s) {
         {"producer", s.producer},
         {"edition", s.edition + ", merge version " + s.mergeVersion},
         {"standard", s.productSpecification + ", dated " + s.productSpecificationDate},
-        {"dates", "maintenance " + s.maintenanceDate + ", merge " + s.mergeDate + ", compilation " + s.compilationDate},
+        {"dates", "maintenance " + dateText(s.maintenanceDate) + ", merge " + dateText(s.mergeDate) + ", compilation " +
+                      dateText(s.compilationDate)},
         {"datums", "horizontal " + s.horizontalDatum + ", vertical " + s.verticalDatum},
         {"security", s.dsiSecurityCode + " (UHL: " + s.uhlSecurityCode + ")"},
-        {"partial cell", s.partialCell == "00" ? "00 (complete)" : s.partialCell},
+        {"partial cell", partialCellText(s.partialCell)},
         {"elevation", heightsText(h)},
         {"void posts", std::to_string(h.voidPosts) + formatted(" (%.2f %%)", h.voidPercent())},
         {"damaged records", s.damage.sound() ? "none" : s.damage.describe()},
+        {"header", headerText(s.header)},
         {"tape labels", s.tapeLabels ? std::to_string(s.tapeLabels) : "none"},
     };
 }

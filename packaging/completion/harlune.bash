@@ -1,4 +1,4 @@
-# Bash completion for harlune, harlune-convert and harlune-info.
+# Bash completion for harlune, harlune-convert, harlune-info, harlune-check and harlune-make.
 # Installed once under each program's name, so that bash-completion loads it
 # for whichever of them is typed first.
 
@@ -18,10 +18,6 @@ _harlune_files() {
         fi
     done
     compopt -o filenames 2>/dev/null
-}
-
-_harlune_cells() {
-    _harlune_files "$1" '*.[dD][tT][012]' "${2:-}"
 }
 
 _harlune_folders() {
@@ -45,11 +41,29 @@ _harlune() {
         esac
         ;;
     harlune-info)
-        options="--json --png --png-dir --size --help --version"
+        options="--json --png --png-dir --size --force --range --world-file --help --version"
         case $previous in
         --png) _harlune_files "$word" '*.[pP][nN][gG]'; return ;;
         --png-dir) _harlune_folders "$word"; return ;;
         --size) return ;;
+        --range) mapfile -t COMPREPLY < <(compgen -W "shared" -- "$word"); return ;;
+        esac
+        ;;
+    harlune-check)
+        options="--json --strict --max-void -j --help --version"
+        case $previous in
+        --max-void | -j) return ;;
+        esac
+        ;;
+    harlune-make)
+        options="-o --level --bounds --resampling --band --producer --edition --vertical-datum -j --force
+                 --skip-existing --sync -q --progress-lines --shard --help --version"
+        case $previous in
+        -o) _harlune_folders "$word"; return ;;
+        --level) mapfile -t COMPREPLY < <(compgen -W "0 1 2" -- "$word"); return ;;
+        --resampling) mapfile -t COMPREPLY < <(compgen -W "nearest bilinear cubic average" -- "$word"); return ;;
+        --vertical-datum) mapfile -t COMPREPLY < <(compgen -W "MSL E96" -- "$word"); return ;;
+        --bounds | --band | --producer | --edition | -j | --shard) return ;;
         esac
         ;;
     *)
@@ -58,14 +72,17 @@ _harlune() {
     esac
 
     # After a bare "--" every word is a file, even one starting with "-".
+    # harlune-make reads elevation models of any format, so every file.
+    local pattern='*.[dD][tT][012]'
+    [[ $command == harlune-make ]] && pattern='*'
     for ((i = 1; i < COMP_CWORD; i++)); do
-        [[ ${COMP_WORDS[i]} == -- ]] && { _harlune_cells "$word" options-ended; return; }
+        [[ ${COMP_WORDS[i]} == -- ]] && { _harlune_files "$word" "$pattern" options-ended; return; }
     done
     if [[ $word == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$word")
         return
     fi
-    _harlune_cells "$word"
+    _harlune_files "$word" "$pattern"
 }
 
-complete -F _harlune harlune harlune-convert harlune-info
+complete -F _harlune harlune harlune-convert harlune-info harlune-check harlune-make

@@ -61,7 +61,7 @@ TEST_F(CellTree, ConvertsEveryCellToItsRelativePathAndReportsEachFailure) {
                    {under("e011/deep/n47.Dt2"), in("e011/deep/n47.Dt1")},
                    {under("e012/n50.DT2"), in("e012/n50.DT2")}});
     EXPECT_EQ(result.output, in("e012/n48.dt1") + ": Input file is not a Level 1 cell!\n    " + in("e012/n48.dt1") +
-                                 ": \"0003\" longitude lines of \"3601\" points\n" +       //
+                                 ": \"0003\" longitude lines of \"3601\" points; its header says DTED2: name it .dt2\n" +
                                  in("e012/n49.dt1") + ": Input file is too short!\n" +     //
                                  in("notes.dt1") + ": Input file is not a DTED cell!\n" +  //
                                  "4 converted, 3 failed\n");
@@ -141,13 +141,20 @@ TEST_F(CellTree, ProgressLinesTellEveryEventOnStdoutWithTheSummaryOnStderr) {
                  (out / fs::path(tree.path()).filename().string()) + " (from " + tree.path() + ")",
              "failed\t" + in("docs") + "\tNo file with the extension DT0, DT1 or DT2 found\t",
              "skipped\t" + (out / under("e010/N46.DT2")),
+             "started\t" + in("e010/n45.dt1"),
              "converted\t" + (out / under("e010/n45.dt2")),
+             "started\t" + in("e011/deep/n47.Dt1"),
              "converted\t" + (out / under("e011/deep/n47.Dt2")),
+             "started\t" + in("e011/tab\\tname.dt1"),
              "converted\t" + (out / under("e011/tab\\tname.dt2")),
+             "started\t" + in("e012/n48.dt1"),
              "failed\t" + in("e012/n48.dt1") + "\tInput file is not a Level 1 cell!\t" + in("e012/n48.dt1") +
-                 ": \"0003\" longitude lines of \"3601\" points",
+                 ": \"0003\" longitude lines of \"3601\" points; its header says DTED2: name it .dt2",
+             "started\t" + in("e012/n49.dt1"),
              "failed\t" + in("e012/n49.dt1") + "\tInput file is too short!\t",
+             "started\t" + in("e012/n50.DT2"),
              "converted\t" + (out / under("e012/n50.DT2")),
+             "started\t" + in("notes.dt1"),
              "failed\t" + in("notes.dt1") + "\tInput file is not a DTED cell!\t",
          }) {
         expected += line + "\n";
@@ -242,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(BatchUsage, ErrorsExitTwoWithTheUsage) {
+TEST(BatchUsage, ErrorsExitTwoWithTheErrorAndWhereTheHelpIs) {
     for (const char* arguments :
          {"-o", "-o out", "-j 0 -o out a.dt1", "-j two -o out a.dt1", "-j 2 a.dt1 b.dt2", "-o a -o b c.dt1",
           "-o out --frobnicate a.dt1", "--level 3 -o out a.dt1", "--level=x -o out a.dt1", "-o out a.dt1 --level",
@@ -250,7 +257,10 @@ TEST(BatchUsage, ErrorsExitTwoWithTheUsage) {
           "--force --skip-existing -o out a.dt1"}) {
         const auto result = runConverter(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
-        EXPECT_NE(result.output.find("Usage: harlune-convert"), std::string::npos) << arguments;
+        const std::string tryHelp = "\nTry 'harlune-convert --help'.\n";
+        EXPECT_EQ(result.output.rfind("harlune-convert: ", 0), 0u) << arguments;
+        EXPECT_EQ(result.output.find('\n'), result.output.size() - tryHelp.size()) << result.output;
+        EXPECT_EQ(result.output.substr(result.output.size() - tryHelp.size()), tryHelp) << result.output;
     }
 }
 

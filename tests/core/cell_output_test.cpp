@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,9 +24,9 @@ using dted::ReplacePolicy;
 
 const Bytes kCell{'c', 'e', 'l', 'l'};
 
-dted::Result writeCell(const std::string& target, ReplacePolicy policy,
+dted::Result writeCell(const std::string& target, const dted::WriteOptions& options,
                        const std::function<void()>& beforePublishing = nullptr) {
-    dted::CellOutput output(target, {policy, false});
+    dted::CellOutput output(target, options);
     if (auto opened = output.open(); !opened.ok) return opened;
     if (auto written = output.append(kCell.data(), kCell.size()); !written.ok) return written;
     if (beforePublishing) beforePublishing();
@@ -101,6 +102,98 @@ INSTANTIATE_TEST_SUITE_P(
         PublishCase{"FolderNotReplaced", AtTarget::Folder, ReplacePolicy::Replace, false,
                     "File could not be written\nout.dt2: Is a directory"}),
     [](const ::testing::TestParamInfo<PublishCase>& info) { return std::string(info.param.name); });
+
+// Leave to replace covers the file seen when the run looked, and no other.
+struct SeenCase {
+    const char* name;
+    std::function<void(const std::string& target)> meanwhile;  // between the look and the publishing
+    bool published;
+    Bytes left;  // the target's bytes afterwards
+};
+
+void PrintTo(const SeenCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplaceOnlyWhatWasSeen : public ::testing::TestWithParam<SeenCase> {};
+
+TEST_P(ReplaceOnlyWhatWasSeen, AnotherFileOrAChangedOneIsKept) {
+    const SeenCase& c = GetParam();
+    TempDir dir;
+    const std::string target = dir / "out.dt2";
+    writeFile(target, {'o', 'l', 'd'});
+    const auto seen = dted::seeFile(target);
+    ASSERT_TRUE(seen);
+
+    const auto result = writeCell(target, {ReplacePolicy::Replace, false, seen}, [&] { c.meanwhile(target); });
+
+    EXPECT_EQ(result.text(),
+              c.published ? "" : "Output file changed while it was being written; it is kept\n" + target);
+    EXPECT_EQ(readFile(target), c.left);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.dt2"});
+}
+
+void writeAnother(const std::string& path) { writeFile(path, {'n', 'e', 'w'}); }
+
+INSTANTIATE_TEST_SUITE_P(Changes, ReplaceOnlyWhatWasSeen,
+                         ::testing::Values(SeenCase{"Untouched", [](const std::string&) {}, true, kCell},
+                                           SeenCase{"AnotherMovedOverIt",
+                                                    [](const std::string& target) {
+                                                        writeAnother(target + ".other");
+                                                        ASSERT_EQ(::rename((target + ".other").c_str(), target.c_str()),
+                                                                  0);
+                                                    },
+                                                    false, Bytes{'n', 'e', 'w'}},
+                                           SeenCase{"WrittenToInPlace",
+                                                    [](const std::string& target) {
+                                                        writeFile(target, {'o', 'l', 'd', '+'});
+                                                    },
+                                                    false, Bytes{'o', 'l', 'd', '+'}},
+                                           SeenCase{"RemovedAndAnotherMade",
+                                                    [](const std::string& target) {
+                                                        ::unlink(target.c_str());
+                                                        writeAnother(target);
+                                                    },
+                                                    false, Bytes{'n', 'e', 'w'}},
+                                           SeenCase{"RemovedMeanwhile",
+                                                    [](const std::string& target) { ::unlink(target.c_str()); }, true,
+                                                    kCell}),
+                         [](const ::testing::TestParamInfo<SeenCase>& info) { return std::string(info.param.name); });
+
+// Nothing but a file or a symbolic link is ever replaced, by any writer.
+struct NoFileCase {
+    const char* name;
+    std::function<int(const char* path)> make;
+    const char* why;
+};
+
+void PrintTo(const NoFileCase& c, std::ostream* os) { *os << c.name; }
+
+class NoFileAtTheTarget : public ::testing::TestWithParam<NoFileCase> {};
+
+TEST_P(NoFileAtTheTarget, IsRefusedWithTheReasonEvenWithLeave) {
+    const NoFileCase& c = GetParam();
+    TempDir dir;
+    const std::string target = dir / "out.dt2";
+    if (c.make(target.c_str()) != 0 && errno == EPERM) GTEST_SKIP() << "no leave to make device nodes here";
+    ASSERT_EQ(dir.entries(), std::vector<std::string>{"out.dt2"});
+
+    const auto result = writeCell(target, ReplacePolicy::Replace);
+
+    EXPECT_EQ(result.text(), "File could not be written\n" + target + ": " + c.why);
+    struct stat info {};
+    ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+    EXPECT_FALSE(S_ISREG(info.st_mode));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.dt2"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NoFileAtTheTarget,
+                         ::testing::Values(NoFileCase{"CharacterDevice",
+                                                      [](const char* p) {
+                                                          return ::mknod(p, S_IFCHR | 0666, makedev(1, 3));
+                                                      },
+                                                      "Is a character device, not a regular file"},
+                                           NoFileCase{"Fifo", [](const char* p) { return ::mkfifo(p, 0644); },
+                                                      "Is a FIFO, not a regular file"}),
+                         [](const ::testing::TestParamInfo<NoFileCase>& info) { return std::string(info.param.name); });
 
 TEST(Publish, AnOutputNeverPublishedLeavesNothing) {
     TempDir dir;

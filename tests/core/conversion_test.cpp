@@ -246,6 +246,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Input file is not a Level 1 cell!", "\"0007\" longitude lines of \"1200\" points"},
         RefusedCase{"Level2CountsNamedLevel1", 1, 0, [](Bytes& b) { put(b, dted::field::cUHLLATCOUNT, "3601"); },
                     "Input file is not a Level 1 cell!", "\"0007\" longitude lines of \"3601\" points"},
+        RefusedCase{"Level0CellNamedLevel1", 1, 2, [](Bytes& b) { b = levelCellBytes(0, 7); },
+                    "Input file is not a Level 1 cell!",
+                    "\"0007\" longitude lines of \"0121\" points; its header says DTED0: name it .dt0"},
+        RefusedCase{"DesignatorNamesALevelTheCountsDoNotFit", 1, 2,
+                    [](Bytes& b) {
+                        b = levelCellBytes(0, 7);
+                        put(b, dted::field::cDSIDTEDLEVEL, "DTED2");
+                    },
+                    "Input file is not a Level 1 cell!", "\"0007\" longitude lines of \"0121\" points"},
         RefusedCase{"OneLine", 0, 1, [](Bytes& b) { put(b, dted::field::cUHLLONCOUNT, "0001"); },
                     "Input file is not a Level 0 cell!", "\"0001\" longitude lines of \"0121\" points"},
         RefusedCase{"LinesPast3601", 2, 1, [](Bytes& b) { put(b, dted::field::cUHLLONCOUNT, "3602"); },

@@ -48,9 +48,7 @@ TEST_P(FaithfulCopy, EqualLevelsCopyHeaderAndDataAreaByteForByte) {
     TempDir dir;
     const CopyCase c = GetParam();
     const Bytes cell = syntheticCellBytes(c.cell);
-    Bytes withTail = cell;
-    withTail.insert(withTail.end(), {'V', 'O', 'L'});  // bytes past the data area are not part of the cell
-    writeFile(dir / c.in, withTail);
+    writeFile(dir / c.in, cell);
 
     const auto outcome = run(dir / c.in, dir / c.out);
     ASSERT_EQ(outcome.status, ConvertStatus::Written) << outcome.result.text();
@@ -129,6 +127,27 @@ TEST(ConvertRun, DamagedInputIsConvertedOnlyWhenAcceptedAndStaysMarked) {
         const unsigned char* record = &out[3428 + r * 7214];
         const bool verifies = dted::readBigEndian32(record + 7210) == dted::sumOfBytes(record, 7210);
         EXPECT_EQ(verifies, r < 4) << "Level 2 record " << r << " is made from Level 1 record 2 from record 4 on";
+    }
+}
+
+// The outcome line counts the damaged records some output record is made
+// from; a thinning that never reads one hands on no damage to speak of.
+TEST(ConvertRun, OnlyDamagedRecordsThatReachTheOutputAreCounted) {
+    struct {
+        int damagedRecord;
+        std::string said;  // after the output's path
+    } cases[] = {{5, ""},
+                 {10, " (1 damaged input record; the records made from it carry checksums that do not verify)"}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        Bytes cell = levelCellBytes(1, 21);
+        cell[3428 + c.damagedRecord * 2414 + 9] ^= 0x01;
+        writeFile(dir / "in.dt1", cell);
+        const auto outcome = dted::runConvertCommand(
+            dir / "in.dt1", dir / "out.dt0", [](const std::string&) { return false; },
+            [](const dted::Result&) { return true; });
+        ASSERT_EQ(outcome.status, ConvertStatus::Written) << outcome.result.text();
+        EXPECT_EQ(outcome.result.detail, (dir / "out.dt0") + c.said) << "record " << c.damagedRecord;
     }
 }
 
@@ -263,12 +282,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "loop.dt1", "existing.dt2", "File could not be opened", "loop.dt1"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// An output that cannot be opened names the part of its path that is wrong.
 TEST(FailedRun, SystemFailuresGiveThePathAndTheReason) {
     TempDir dir;
     writeSyntheticCell(dir / "good.dt1", levelCell('1', 2, 1201));
-    const auto outcome = run(dir / "good.dt1", dir / "missing/out.dt2");
-    EXPECT_EQ(outcome.result.text(),
-              "File could not be opened\n" + (dir / "missing/out.dt2") + ": No such file or directory");
+    writeFile(dir / "notes.txt", {'n'});
+    const std::pair<std::string, std::string> cases[] = {
+        {"missing/out.dt2", ": folder " + (dir / "missing") + " does not exist"},
+        {"notes.txt/out.dt2", ": " + (dir / "notes.txt") + " is not a folder"},
+        {"missing/deeper/out.dt2", ": folder " + (dir / "missing/deeper") + " does not exist"}};
+    for (const auto& [output, reason] : cases) {
+        const auto outcome = run(dir / "good.dt1", dir / output);
+        EXPECT_EQ(outcome.result.text(), "File could not be opened\n" + (dir / output) + reason);
+    }
 }
 
 }  // namespace

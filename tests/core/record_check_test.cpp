@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      std::memcpy(recordAt(b, 3), keep.data(), kRecord);
                                  },
                                  {1, 3},
-                                 "longitude count 3"},
+                                 "block count 3, longitude count 3"},
                       DamageCase{
                           "ChecksumOffByOne", [](Bytes& b) { recordAt(b, 5)[kRecord - 1] += 1; }, {5}, "checksum "}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -41,7 +41,21 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"C1ControlIntroducer",
                                  "a\xc2\x9b"
                                  "31m",
-                                 "a\\xc2\\x9b31m"}),
+                                 "a\\xc2\\x9b31m"},
+                      // Characters that reorder or break how the line reads.
+                      EscapeCase{"RightToLeftOverride", "cod\xe2\x80\xaegnp.dt1", "cod\\xe2\\x80\\xaegnp.dt1"},
+                      EscapeCase{"IsolatesAroundText",
+                                 "\xe2\x81\xa6"
+                                 "a\xe2\x81\xa9",
+                                 "\\xe2\\x81\\xa6a\\xe2\\x81\\xa9"},
+                      EscapeCase{"ZeroWidthSpace", "a\xe2\x80\x8b.dt1", "a\\xe2\\x80\\x8b.dt1"},
+                      EscapeCase{"ByteOrderMark", "\xef\xbb\xbfn45.dt1", "\\xef\\xbb\\xbfn45.dt1"},
+                      EscapeCase{"LineSeparator",
+                                 "a\xe2\x80\xa8"
+                                 "b",
+                                 "a\\xe2\\x80\\xa8"
+                                 "b"},
+                      EscapeCase{"TagCharacter", "a\xf3\xa0\x80\x81", "a\\xf3\\xa0\\x80\\x81"}),
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

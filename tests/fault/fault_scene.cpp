@@ -56,7 +56,7 @@ std::string asanOptionsWith(const std::string& more) {
 }
 
 std::string failureText(const std::string& message, const std::string& path, const std::string& reason) {
-    return message + "\n" + path + (reason.empty() ? "" : ": " + reason) + "\n";
+    return "harlune-convert: " + message + "\n" + path + (reason.empty() ? "" : ": " + reason) + "\n";
 }
 
 }  // namespace fault

@@ -97,7 +97,9 @@ TEST(HostileCell, FifoNamedLikeACellIsRefusedWithoutWaiting) {
     EXPECT_EQ(fault::differences(before, fault::contentsOf(dir.path())), "");
 }
 
-TEST(HostileCell, BytesPastTheDataAreaAreNotPartOfTheCell) {
+// Bytes past the last record belong to no cell the counts describe: the
+// header does not fit the file, and the cell is refused, not cut.
+TEST(HostileCell, BytesPastTheDataAreaAreRefused) {
     TempDir dir;
     const Bytes exact = threeLineCell();
     Bytes longer = exact;
@@ -109,9 +111,12 @@ TEST(HostileCell, BytesPastTheDataAreaAreNotPartOfTheCell) {
     const auto fromLonger = fault::convert(dir / "longer.dt1", dir / "longer.dt2");
 
     EXPECT_EQ(fromExact.exitCode, 0) << fromExact.output;
-    EXPECT_EQ(fromLonger.exitCode, 0) << fromLonger.output;
+    EXPECT_EQ(fromLonger.exitCode, 1) << fromLonger.output;
+    EXPECT_NE(fromLonger.output.find(": file-length: 7243 bytes of records where 0003 lines of 1201 points take 7242"),
+              std::string::npos)
+        << fromLonger.output;
     EXPECT_EQ(readFile(dir / "exact.dt2").size(), kHeader + 7 * 7214u);
-    EXPECT_EQ(readFile(dir / "longer.dt2"), readFile(dir / "exact.dt2"));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"exact.dt1", "exact.dt2", "longer.dt1"}));
 }
 
 }  // namespace

@@ -74,12 +74,13 @@ INSTANTIATE_TEST_SUITE_P(Signals, SingleFormStopped,
                                            StopCase{SIGHUP, "write"}, StopCase{SIGTERM, "fchmod"}));
 
 // Another program takes the output's name while the cell is being written,
-// or the file system refuses the no-replace rename.
+// or the file system refuses the no-replace or the exchanging rename.
 struct PublishCase {
     const char* name;
+    bool olderOutput;  // an output the run sees, and has leave to replace
     const char* at;
     const char* actions;
-    bool takenMeanwhile;
+    const char* failure;  // the message, or nullptr when the cell is written
 };
 
 void PrintTo(const PublishCase& c, std::ostream* os) { *os << c.name; }
@@ -90,13 +91,14 @@ TEST_P(PublishRace, NeverReplacesAFileItDidNotSeeAndLeavesNoTemporaryFile) {
     const PublishCase& c = GetParam();
     Scene scene;
     const std::string output = scene.dir / "n45.dt2";
+    if (c.olderOutput) writeFile(output, {'o', 'l', 'd'});
 
     // --force gives leave to replace only what the existence test saw.
     const auto run = scene.run({"--force", scene.dir / "n45.dt1", output}, output, c.at, c.actions);
 
-    if (c.takenMeanwhile) {
+    if (c.failure) {
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.output, fault::failureText("Output file exists; use --force to replace it", output));
+        EXPECT_EQ(run.output, fault::failureText(c.failure, output));
         EXPECT_EQ(contentOf(output), kAnotherProgramsFile);
     } else {
         EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -105,13 +107,36 @@ TEST_P(PublishRace, NeverReplacesAFileItDidNotSeeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(scene.dir.entries(), (std::vector<std::string>{"n45.dt1", "n45.dt2"}));
 }
 
+const char* const kExists = "Output file exists; use --force to replace it";
+const char* const kChanged = "Output file changed while it was being written; it is kept";
+
 INSTANTIATE_TEST_SUITE_P(
     Outputs, PublishRace,
-    ::testing::Values(PublishCase{"OutputAppearsWhileWriting", "write", "create", true},
-                      PublishCase{"OutputAppearsJustBeforeTheRename", "fchmod", "create", true},
-                      PublishCase{"NoReplaceRenameRefusedPublishesByLink", "renameat2", "einval", false},
-                      PublishCase{"NoReplaceRenameRefusedAndOutputAppears", "renameat2", "create+einval", true}),
+    ::testing::Values(PublishCase{"OutputAppearsWhileWriting", false, "write", "create", kExists},
+                      PublishCase{"OutputAppearsJustBeforeTheRename", false, "fchmod", "create", kExists},
+                      PublishCase{"NoReplaceRenameRefusedPublishesByLink", false, "renameat2", "einval", nullptr},
+                      PublishCase{"NoReplaceRenameRefusedAndOutputAppears", false, "renameat2", "create+einval",
+                                  kExists},
+                      PublishCase{"SeenOutputMovedOverWhileWriting", true, "write", "move-over", kChanged},
+                      PublishCase{"SeenOutputWrittenToWhileWriting", true, "write", "create", kChanged},
+                      PublishCase{"SeenOutputMovedOverJustBeforeTheExchange", true, "renameat2", "move-over", kChanged},
+                      PublishCase{"ExchangeRefusedReplacesByRename", true, "renameat2", "einval", nullptr}),
     [](const ::testing::TestParamInfo<PublishCase>& info) { return std::string(info.param.name); });
+
+// Two batches with --skip-existing into one folder: an output the other
+// writes while this one converts the same cell is a skip, not a failure.
+TEST(SkipExisting, AnOutputThatAppearsWhileTheCellIsWrittenIsASkip) {
+    Scene scene;
+    TempDir out;
+    const std::string output = out / "n45.dt2";
+
+    const auto run = scene.run({"--skip-existing", "-o", out.path(), scene.dir / "n45.dt1"}, output, "write", "create");
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "0 converted, 1 skipped, 0 failed\n");
+    EXPECT_EQ(contentOf(output), kAnotherProgramsFile);
+    EXPECT_EQ(out.entries(), std::vector<std::string>{"n45.dt2"});
+}
 
 // The order of flushes and renames on the way to the disk.
 struct SyncCase {
@@ -158,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--sync", "--force"},
                  false,
                  true,
-                 "fsync temporary\nrename temporary output\nfsync folder\n"},
+                 "fsync temporary\nrenameat2 temporary output\nfsync folder\n"},
         SyncCase{
             "Batch", {"--sync", "-q"}, true, false, "fsync temporary\nrenameat2 temporary output\nfsync folder\n"}),
     [](const ::testing::TestParamInfo<SyncCase>& info) { return std::string(info.param.name); });

@@ -14,6 +14,8 @@
 //                        still at work whenever the test's signal comes;
 //   HARLUNE_SHIM_DO      does, in order, some of (joined by '+'):
 //                        "create" another program's file at the output,
+//                        "move-over" the same, written beside it and renamed
+//                        over it, as `mv -f` does,
 //                        "einval" make the call fail with EINVAL,
 //                        "signal:N" send signal N to this process,
 //                        "group-signal:N" send it to the whole process group.
@@ -66,6 +68,11 @@ void trace(const std::string& line) {
     ::close(fd);
 }
 
+template <typename Function>
+Function real(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
 // Runs the test's actions if this is the chosen call; false when the call
 // is to fail with errno set.
 bool steer(const char* call, const std::string& path, bool anyPath = false) {
@@ -76,11 +83,14 @@ bool steer(const char* call, const std::string& path, bool anyPath = false) {
     std::string actions = env("HARLUNE_SHIM_DO") + "+";
     for (std::size_t at = 0, plus; (plus = actions.find('+', at)) != std::string::npos; at = plus + 1) {
         const std::string action = actions.substr(at, plus - at);
-        if (action == "create") {
-            if (FILE* file = std::fopen(env("HARLUNE_SHIM_OUTPUT").c_str(), "w")) {
+        if (action == "create" || action == "move-over") {
+            const std::string output = env("HARLUNE_SHIM_OUTPUT");
+            const std::string written = action == "create" ? output : output + ".other";
+            if (FILE* file = std::fopen(written.c_str(), "w")) {
                 std::fputs("another program's file\n", file);
                 std::fclose(file);
             }
+            if (written != output) real<int (*)(const char*, const char*)>("rename")(written.c_str(), output.c_str());
         } else if (action == "einval") {
             proceed = false;
         } else if (action.rfind("signal:", 0) == 0) {
@@ -91,11 +101,6 @@ bool steer(const char* call, const std::string& path, bool anyPath = false) {
     }
     if (!proceed) errno = EINVAL;
     return proceed;
-}
-
-template <typename Function>
-Function real(const char* name) {
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ TEST_F(About, ShowsNameVersionDescriptionAndCopyrightModally) {
                          "About Harlune",
                          "Harlune 1.1.0",
                          "Copyright \xc2\xa9 2026 The Harlune developers",
-                         "Harlune is a simple program to convert from Digital Terrain Elevation Data (DTED) Level 1 "
-                         "to DTED Level 2",
+                         "Harlune converts Digital Terrain Elevation Data (DTED) cells between Levels 0, 1 and 2, "
+                         "both ways: up by linear interpolation, down by keeping the posts on the coarser grid.",
                      }));
 }
 

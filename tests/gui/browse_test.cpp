@@ -68,7 +68,8 @@ TEST_P(Browse, AsksForADtedFileWithItsTitleFolderAndStyle) {
 
     EXPECT_EQ(request.title, c.title);
     EXPECT_EQ(request.directory, dir.path()) << "the folder of the field's path";
-    EXPECT_EQ(request.file, "");
+    // A save dialog starts with the field's name, ready to keep or change.
+    EXPECT_EQ(request.file, c.style == wxFD_SAVE ? "typed.dt1" : "");
     EXPECT_EQ(request.filterIndex, 0);
     const long choices =
         wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE | wxFD_CHANGE_DIR;

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "%/existing.dt2",
                     "Input file is not a Level 1 cell!\n%/odd.dt1: \"0003\" longitude lines of \"1200\" points"},
         FailureCase{"OutputCannotBeOpened", nullptr, "%/good.dt1", "%/missing/out.dt2",
-                    "File could not be opened\n%/missing/out.dt2: No such file or directory"},
+                    "File could not be opened\n%/missing/out.dt2: folder %/missing does not exist"},
         FailureCase{"OutputCannotBeWritten", [](const TempDir& d) { ::mkdir((d / "folder.dt2").c_str(), 0755); },
                     "%/good.dt1", "%/folder.dt2", "File could not be written\n%/folder.dt2: Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -229,7 +229,11 @@ TEST_F(Convert, DamagedInputIsConvertedOnlyAfterYes) {
     const DialogLog seen = run(dir / "n45.dt1", dir / "n45.dt2", {wxID_YES, wxID_OK});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], damageQuestion);
-    EXPECT_EQ(seen[1].rfind(successBox(dir / "n45.dt2") + " (1 damaged input record", 0), 0u) << seen[1];
+    EXPECT_EQ(seen[1], "\"Warning!\" OK warning: File written successfully\n" + dir / "n45.dt2" +
+                           "\nThe output carries the damage marks: 1 damaged input record; the records made from "
+                           "it carry checksums that do not verify.");
+    EXPECT_EQ(frame()->GetStatusBar()->GetStatusText().utf8_string(),
+              "Written with damage marks: " + dir / "n45.dt2");
 }
 
 // What Return does in a shown GTK message box: it activates the box's

@@ -3,6 +3,7 @@
 // no temporary file left behind and the finished outputs kept.
 #include <sys/stat.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
@@ -53,6 +54,13 @@ protected:
 private:
     Summary* summary_;
 };
+
+// "%" stands for `folder`.
+std::string inFolder(const std::string& pattern, const std::string& folder) {
+    std::string text;
+    for (char c : pattern) text += c == '%' ? folder : std::string(1, c);
+    return text;
+}
 
 dted::SyntheticCell level1Cell(int lines) {
     dted::SyntheticCell cell;
@@ -115,28 +123,65 @@ INSTANTIATE_TEST_SUITE_P(Levels, ConvertedFolder,
                                            LevelCase{1, "1", 3428u + 3u * 2414u}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
-TEST_F(FolderConversion, RunAgainLeavingConvertedCellsAloneConvertsOnlyTheRest) {
+// Run again over outputs already there: asked once, to replace them, leave
+// them (the default) or stop; with the tick box, nothing is asked.
+struct AgainCase {
+    const char* name;
+    bool skipExisting;  // the tick box
+    int answer;         // to the question, when it is asked
+    const char* headline;
+    bool oldOutputKept;
+};
+
+void PrintTo(const AgainCase& c, std::ostream* os) { *os << c.name; }
+
+class RunAgain : public FolderConversion, public ::testing::WithParamInterface<AgainCase> {};
+
+TEST_P(RunAgain, AsksOnceWhatToDoWithOutputsAlreadyThere) {
+    const AgainCase& c = GetParam();
     writeSyntheticCell(in + "/n45.dt1", level1Cell(3));
     writeSyntheticCell(in + "/n46.dt1", level1Cell(3));
     ::mkdir(written.c_str(), 0755);
     writeFile(written + "/n45.dt2", {'o', 'l', 'd'});
 
-    const auto runWith = [&](bool skipExisting) {
-        FolderRequest choice = request(2);
-        choice.skipExisting = skipExisting;
-        Summary summary;
-        answering(
-            [&] {
-                chooseMenu(ID_CONVERT_FOLDER);
+    FolderRequest choice = request(2);
+    choice.skipExisting = c.skipExisting;
+    Summary summary;
+    DialogLog asked;
+    const AnswerDialog answer(&asked, c.answer);
+    std::vector<const wxModalExpectation*> expected;
+    const ChooseFolders chooser(choice);
+    const ReadSummary reader(&summary);
+    expected.push_back(&chooser);
+    if (!c.skipExisting) expected.push_back(&answer);
+    if (c.headline[0] != '\0') expected.push_back(&reader);
+    answeringAll(
+        [&] {
+            chooseMenu(ID_CONVERT_FOLDER);
+            if (c.headline[0] != '\0') {
                 EXPECT_TRUE(waitUntil([&] { return summary.shown; }));
-            },
-            ChooseFolders(choice), ReadSummary(&summary));
-        return summary.headline;
-    };
-    EXPECT_EQ(runWith(false), "Converted 1 of 2 cells into " + written + "; 1 failed.") << "the rule of -o";
-    EXPECT_EQ(runWith(true), "Converted 0 of 2 cells into " + written + "; 2 left as they were; 0 failed.");
-    EXPECT_EQ(readFile(written + "/n45.dt2"), (Bytes{'o', 'l', 'd'}));
+            }
+        },
+        expected);
+
+    if (!c.skipExisting) {
+        EXPECT_EQ(asked, DialogLog{"\"Convert folder\" Yes/No/Cancel default No question: 1 of the 2 cells are "
+                                   "already converted in " +
+                                   written + ".\nReplace them with new conversions?"});
+    }
+    EXPECT_EQ(summary.headline, c.headline[0] == '\0' ? "" : inFolder(c.headline, written));
+    EXPECT_EQ(readFile(written + "/n45.dt2") == (Bytes{'o', 'l', 'd'}), c.oldOutputKept);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RunAgain,
+    ::testing::Values(AgainCase{"Replace", false, wxID_YES, "Converted 2 of 2 cells into %; 0 failed.", false},
+                      AgainCase{"Leave", false, wxID_NO, "Converted 1 of 2 cells into %; 1 left as they were; 0 failed.",
+                                true},
+                      AgainCase{"Cancel", false, wxID_CANCEL, "", true},
+                      AgainCase{"TickBoxAsksNothing", true, 0,
+                                "Converted 1 of 2 cells into %; 1 left as they were; 0 failed.", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::string> labelsOf(wxWindow* window) {
     std::vector<std::string> labels;
@@ -187,6 +232,63 @@ TEST_F(FolderConversion, CancelStopsTheRunLeavingNoTemporaryFileAndTheFinishedOu
     for (const std::string& name : folderEntries(written)) {
         EXPECT_EQ(readFile(written + "/" + name).size(), 3428u + 3601u * 7214u) << name << " is whole";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The summary lists failures by path, in the window's words, whatever
+// order the workers finished in.
+TEST(FolderSummary, ListsFailuresByPathInTheWindowsWords) {
+    harlune_ui::FolderOutcome outcome;
+    outcome.tally.total = 3;
+    outcome.tally.failures = {{"/in/n47.dt1", "Input file is too short!", ""},
+                              {"/in/n45.dt1", "Output file exists; use --force to replace it", "/out/n45.dt2"}};
+    EXPECT_EQ(harlune_ui::folderFailureList(outcome).utf8_string(),
+              "/in/n45.dt1\n    Output file exists; it was left as it was\n    /out/n45.dt2\n"
+              "/in/n47.dt1\n    Input file is too short!\n");
+}
+
+// What the choice dialog shows when it opens, with the buttons it offers.
+class ReadChoice : public wxExpectModalBase<harlune_ui::FolderChoiceDialog, ReadChoice> {
+public:
+    ReadChoice(FolderRequest* request, std::vector<std::string>* labels) : request_(request), labels_(labels) {}
+
+protected:
+    int OnInvoked(harlune_ui::FolderChoiceDialog* dialog) const override {
+        *request_ = dialog->request();
+        labels_->push_back(dialog->FindWindow(wxID_OK)->GetLabel().utf8_string());
+        auto* levels = wxDynamicCast(dialog->FindWindowByName(wxChoiceNameStr, dialog), wxChoice);
+        for (const wxString& level : levels->GetStrings()) labels_->push_back(level.utf8_string());
+        return wxID_CANCEL;
+    }
+
+private:
+    FolderRequest* request_;
+    std::vector<std::string>* labels_;
+};
+
+using FolderChoice = FolderConversion;
+
+TEST_F(FolderChoice, RemembersTheLastFoldersAndLevelAndSaysConvert) {
+    FolderRequest choice = request(1);
+    Summary summary;
+    answering(
+        [&] {
+            chooseMenu(ID_CONVERT_FOLDER);
+            EXPECT_TRUE(waitUntil([&] { return summary.shown; }));
+        },
+        ChooseFolders(choice), ReadSummary(&summary));
+
+    FolderRequest shown;
+    std::vector<std::string> labels;
+    answering([&] { chooseMenu(ID_CONVERT_FOLDER); }, ReadChoice(&shown, &labels));
+    EXPECT_EQ(shown.inputFolder, choice.inputFolder);
+    EXPECT_EQ(shown.outputFolder, choice.outputFolder);
+    EXPECT_EQ(shown.level, 1);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Convert", "Level 0 (30\u2033)", "Level 1 (3\u2033)",
+                                                 "Level 2 (1\u2033)"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <wx/dnd.h>
 #include <wx/filefn.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <tuple>
@@ -83,6 +84,42 @@ TEST_F(FollowingSuggestion, TracksTheNextCellUntilTheUserNamesTheOutput) {
         frame()->LoadCell(load);
         EXPECT_EQ(saveField()->GetValue(), expected) << load;
     }
+}
+
+// A path typed into Load counts as chosen once the caret leaves the field,
+// by Tab (or a click elsewhere) or by Return; that Return only suggests,
+// and the next one converts.
+class TypedInput : public WindowTest {
+protected:
+    void typeInput(const char* path) {
+        loadField()->SetFocus();
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == loadField(); }));
+        loadField()->SetValue(path);
+    }
+    wxUIActionSimulator keys;
+};
+
+TEST_F(TypedInput, LeavingTheFieldByTabSuggestsTheOutput) {
+    typeInput("/data/n45.dt1");
+    keys.Char(WXK_TAB);
+    EXPECT_TRUE(waitUntil([&] { return saveField()->GetValue() == "/data/n45.dt2"; }));
+}
+
+TEST_F(TypedInput, ReturnFirstSuggestsTheOutputThenConverts) {
+    typeInput("/data/n46.dt1");
+    answering([&] {
+        keys.Char(WXK_RETURN);
+        EXPECT_TRUE(waitUntil([&] { return saveField()->GetValue() == "/data/n46.dt2"; }));
+        EXPECT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == saveField(); }));
+    });
+    DialogLog seen;
+    answering(
+        [&] {
+            keys.Char(WXK_RETURN);
+            waitUntil([&] { return !seen.empty(); });
+        },
+        AnswerDialog(&seen, wxID_OK));
+    EXPECT_EQ(seen, DialogLog{"\"ERROR!\" OK error: Input file does not exist!\n/data/n46.dt1"});
 }
 
 using StartCell = WindowTest;

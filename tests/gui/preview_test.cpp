@@ -3,12 +3,15 @@
 // plain message, not a crash, for a cell that cannot be read.
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdio>
 
 #include "CellPane.h"
 #include "PreviewFrame.h"
+#include "byte_order.h"
 #include "cell_builder.h"
+#include "dialog_answers.h"
 #include "ids.h"
 #include "window_fixture.h"
 
@@ -114,9 +117,105 @@ TEST_F(Preview, ShowsTheOutputBesideTheInputOnceItExists) {
     EXPECT_NE(preview->outputPane()->infoText().Find("void posts       0 (0.00 %)"), wxNOT_FOUND)
         << preview->outputPane()->infoText();
 
+    // One ramp for both: a colour is one height in either pane.
+    const auto in = preview->inputPane()->ownRange();
+    const auto out = preview->outputPane()->ownRange();
+    ASSERT_TRUE(in && out);
+    ASSERT_TRUE(preview->inputPane()->rampRange() && preview->outputPane()->rampRange());
+    for (CellPane* pane : {preview->inputPane(), preview->outputPane()}) {
+        EXPECT_EQ(pane->rampRange()->low, std::min(in->low, out->low));
+        EXPECT_EQ(pane->rampRange()->high, std::max(in->high, out->high));
+    }
+
     // Asked again with an output not yet written: the same window, output pane gone.
     EXPECT_EQ(openPreview(dir / "s12.dt0", dir / "later.dt0"), preview);
     EXPECT_FALSE(preview->outputPane()->IsShown());
+}
+
+// The wheel enlarges the picture about the pointer, and dragging moves it;
+// the status bar still names the post under the pointer.
+TEST_F(Preview, WheelZoomsAboutThePointerAndDraggingPans) {
+    testing_support::writeSyntheticCell(dir / "s12.dt0", smallCell());
+    PreviewFrame* preview = openPreview(dir / "s12.dt0");
+    ASSERT_NE(preview, nullptr);
+    CellPane* pane = preview->inputPane();
+    const wxRect fitted = pane->mapRect();
+    // Near the middle, where the enlarged picture need not stop at its edge.
+    const wxPoint at = fitted.GetTopLeft() + wxSize(fitted.width / 2, fitted.height / 2);
+    const std::string before = statusAt(preview, pane, at);
+
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetPosition(at);
+    wheel.m_wheelRotation = 8 * 120;
+    wheel.m_wheelDelta = 120;
+    pane->canvas()->ProcessWindowEvent(wheel);
+    EXPECT_GT(pane->mapRect().width, 5 * fitted.width);
+    ASSERT_GT(pane->mapRect().width, pane->canvas()->GetClientSize().x + 80) << "wider than the pane";
+    EXPECT_EQ(statusAt(preview, pane, at), before) << "the post under the pointer stays there";
+
+    const std::string right = statusAt(preview, pane, at + wxSize(40, 0));
+    const auto mouse = [&](wxEventType type, wxPoint point, bool down) {
+        wxMouseEvent event(type);
+        event.SetPosition(point);
+        event.m_leftDown = down;
+        pane->canvas()->ProcessWindowEvent(event);
+    };
+    mouse(wxEVT_LEFT_DOWN, at + wxSize(40, 0), true);
+    mouse(wxEVT_MOTION, at, true);
+    mouse(wxEVT_LEFT_UP, at, false);
+    EXPECT_EQ(statusAt(preview, pane, at), right) << "dragged 40 pixels west";
+
+    wheel.m_wheelRotation = -40 * 120;
+    pane->canvas()->ProcessWindowEvent(wheel);
+    EXPECT_EQ(pane->mapRect(), fitted) << "never smaller than fitted";
+}
+
+// File > Save input picture: the cell one pixel per post, as harlune-info
+// draws it, where the user says.
+TEST_F(Preview, SavesThePicture) {
+    testing_support::writeSyntheticCell(dir / "s12.dt0", smallCell());
+    PreviewFrame* preview = openPreview(dir / "s12.dt0");
+    ASSERT_NE(preview, nullptr);
+    DialogLog seen;
+    answering(
+        [&] {
+            wxCommandEvent save(wxEVT_MENU, PreviewFrame::kSaveInputPicture);
+            preview->ProcessWindowEvent(save);
+        },
+        AnswerDialog(&seen, wxString::FromUTF8(dir / "s12.png")));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].rfind("save \"Save Picture\"", 0), 0u) << seen[0];
+    const testing_support::Bytes png = testing_support::readFile(dir / "s12.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    EXPECT_EQ(dted::readBigEndian32(&png[20]), 121u + view::kLegendHeight) << "one pixel per post";
+    EXPECT_EQ(preview->GetStatusBar()->GetStatusText().utf8_string(), "Picture written: " + dir / "s12.png");
+}
+
+// Every summary line shows without scrolling.
+TEST_F(Preview, ShowsEverySummaryLine) {
+    testing_support::writeSyntheticCell(dir / "s12.dt0", smallCell());
+    PreviewFrame* preview = openPreview(dir / "s12.dt0");
+    ASSERT_NE(preview, nullptr);
+    wxTextCtrl* info = preview->inputPane()->info();
+    const int lines = info->GetNumberOfLines();
+    ASSERT_GT(lines, 8);
+    EXPECT_GE(info->GetClientSize().y, (lines - 1) * info->GetCharHeight()) << lines << " lines";
+}
+
+// Ctrl+W and Escape close the preview, pressed for real.
+TEST_F(Preview, CtrlWAndEscapeCloseIt) {
+    testing_support::writeSyntheticCell(dir / "s12.dt0", smallCell());
+    for (const auto& [key, modifiers] : {std::pair<int, int>{'w', wxMOD_CONTROL}, {WXK_ESCAPE, wxMOD_NONE}}) {
+        PreviewFrame* preview = openPreview(dir / "s12.dt0");
+        ASSERT_NE(preview, nullptr);
+        preview->inputPane()->canvas()->SetFocus();
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == preview->inputPane()->canvas(); }));
+        wxUIActionSimulator keys;
+        keys.Char(key, modifiers);
+        EXPECT_TRUE(waitUntil([&] { return wxWindow::FindWindowByName(kPreviewFrameName, frame()) == nullptr; }))
+            << key;
+    }
 }
 
 struct UnreadableCase {

@@ -203,19 +203,54 @@ def check_pictures_and_failures(info, folder, sound_path):
                              "detail": missing + ": No such file or directory"}, "%r" % found[missing])
     check("File could not be opened" in run.stderr and missing in run.stderr, run.stderr)
     # A name with a line break and a byte that is not UTF-8 still gives one
-    # line of valid JSON, the byte read as Latin-1.
+    # line of valid JSON: the byte as U+FFFD, and the name's bytes beside.
     odd = os.path.join(folder, "odd\nname").encode() + b"\xff.dt1"
     run = subprocess.run([info, "--json", odd], capture_output=True)
     lines = run.stdout.decode("utf-8").splitlines()
-    check(len(lines) == 1 and json.loads(lines[0])["path"] == odd.decode("latin-1"), "odd name: %r" % run.stdout)
+    check(len(lines) == 1, "odd name: %r" % run.stdout)
+    report = json.loads(lines[0])
+    check(report["path"] == odd.decode("utf-8", "replace") and bytes.fromhex(report["path_bytes"]) == odd,
+          "odd name: %r" % run.stdout)
     check(b"odd\\nname\\xff.dt1" in run.stderr, "odd name escaped on stderr: %r" % run.stderr)
     for args in ([], ["--png", "a.png", "--png-dir", "b", sound_path], ["--size", "100", sound_path],
+                 ["--range", "0", "100", sound_path], ["--world-file", sound_path],
+                 ["--png", "a.png", "--range", "100", "0", sound_path],
+                 ["--png", "a.png", "--range", "low", sound_path],
+                 ["--png", "a.png", "--range", "shared", "--range", "shared", sound_path],
                  ["--png", "a.png", os.path.join(folder, "cells")], ["--size", "9", "--png", "a.png", sound_path]):
         run = run_info(info, *args)
-        check(run.returncode == 2 and "Usage:" in run.stderr, "usage error %r: exit %d" % (args, run.returncode))
+        lines = run.stderr.splitlines()
+        check(run.returncode == 2 and len(lines) == 2 and lines[0].startswith("harlune-info: ")
+              and lines[1] == "Try 'harlune-info --help'.", "usage error %r: exit %d, %r" % (args, run.returncode, run.stderr))
     version = run_info(info, "--version")
     check(version.returncode == 0 and version.stdout == "harlune-info 1.1.0\n", version.stdout)
     print("pictures, unreadable cells, usage errors and --version as documented")
+
+
+def check_placed_pictures(info, folder):
+    """With --world-file GDAL places each picture's map where it reads the cell,
+    in WGS 84 (the colours of --range are checked in picture_test.cpp)."""
+    pictures = os.path.join(folder, "placed")
+    cells = os.path.join(folder, "cells")
+    run, found = reports(info, "--png-dir", pictures, "--size", "200", "--range", "shared", "--world-file", cells)
+    check(run.returncode == 0, run.stderr)
+    lowest = min(r["elevation"]["minimum"] for r in found.values())
+    highest = max(r["elevation"]["maximum"] for r in found.values())
+    for path, r in found.items():
+        cell = gdal.Open(path)
+        png = gdal.Open(r["picture"])
+        cgt, pgt = cell.GetGeoTransform(), png.GetGeoTransform()
+        # The map's longer side is the --size; the legend band lies below it.
+        lines, points = r["longitude_lines"], r["latitude_points"]
+        map_width = 200 if lines >= points else round(200 * lines / points)
+        map_height = png.RasterYSize - LEGEND_HEIGHT
+        check(abs(pgt[0] - cgt[0]) < 1e-9 and abs(pgt[3] - cgt[3]) < 1e-9,
+              "%s: picture origin %r, cell %r" % (path, pgt, cgt))
+        check(abs(pgt[1] * map_width - cgt[1] * cell.RasterXSize) < 1e-9 and
+              abs(pgt[5] * map_height - cgt[5] * cell.RasterYSize) < 1e-9,
+              "%s: picture extent %r, cell %r" % (path, pgt, cgt))
+        check(png.GetSpatialRef().GetAuthorityCode(None) == "4326", "%s: WGS 84" % path)
+    print("world files place every picture as GDAL places its cell, across %d to %d m" % (lowest, highest))
 
 
 def main():
@@ -226,6 +261,7 @@ def main():
         check_damaged_cell(info, folder, sound_path)
         check_labelled_cell(info, folder, sound_path)
         check_pictures_and_failures(info, folder, sound_path)
+        check_placed_pictures(info, folder)
     return 0
 
 

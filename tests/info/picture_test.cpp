@@ -150,6 +150,24 @@ TEST(Picture, VoidsAndDamagedRecordsTakeTheirOwnColoursAndNoTerrainDoes) {
     EXPECT_TRUE(voidSwatch && damagedSwatch) << "the legend shows both colours";
 }
 
+// Pictures drawn over one range compare: the same colour is the same height.
+// Flat ground takes its ramp colour unshaded.
+TEST(Picture, ASharedRangeGivesEachHeightOneColourAcrossCells) {
+    const dted::ElevationGrid low = makeGrid(8, 8, [](int, int) { return short(100); });
+    const dted::ElevationGrid high = makeGrid(8, 8, [](int, int) { return short(500); });
+    EXPECT_EQ(view::drawCell(low, summaryOf(low)).image.at(4, 4), view::drawCell(high, summaryOf(high)).image.at(4, 4))
+        << "each alone, both flat cells take the middle of the ramp";
+
+    const view::HeightRange shared{100, 500};
+    const view::Picture lowPicture = view::drawCell(low, summaryOf(low), 0, shared);
+    EXPECT_EQ(lowPicture.image.at(4, 4), (Rgb{40, 110, 60})) << "the ramp's low end";
+    EXPECT_EQ(view::drawCell(high, summaryOf(high), 0, shared).image.at(4, 4), (Rgb{250, 250, 250}))
+        << "the ramp's high end";
+    const dted::ElevationGrid beyond = makeGrid(8, 8, [](int, int) { return short(900); });
+    EXPECT_EQ(view::drawCell(beyond, summaryOf(beyond), 0, shared).image.at(4, 4), (Rgb{250, 250, 250}))
+        << "above the range: its high end";
+}
+
 TEST(Picture, AllVoidCellIsDrawnInTheVoidColour) {
     const dted::ElevationGrid grid = makeGrid(5, 5, [](int, int) { return dted::kVoidElevation; });
     const view::Image image = view::drawCell(grid, summaryOf(grid)).image;
@@ -163,7 +181,7 @@ TEST(PngFile, HoldsThePictureAndReplacesAnEarlierFile) {
     testing_support::writeFile(path, {'o', 'l', 'd'});
     const dted::ElevationGrid grid = makeGrid(30, 20, hills);
     const view::Image image = view::drawCell(grid, summaryOf(grid)).image;
-    ASSERT_TRUE(view::writePng(path, image).ok);
+    ASSERT_TRUE(view::writePng(path, image, {dted::ReplacePolicy::Replace}).ok);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"cell.png"}) << "no temporary file left";
 
     png_image png{};
@@ -181,10 +199,10 @@ TEST(PngFile, FailureNamesThePathAndKeepsTheEarlierFile) {
     testing_support::TempDir dir;
     testing_support::writeFile(dir / "file", {'x'});
     const dted::ElevationGrid grid = makeGrid(3, 3, hills);
-    const dted::Result result = view::writePng(dir / "file/cell.png", view::drawCell(grid, summaryOf(grid)).image);
+    const dted::Result result = view::writePng(dir / "file/cell.png", view::drawCell(grid, summaryOf(grid)).image, {});
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, "File could not be opened");
-    EXPECT_EQ(result.detail, (dir / "file/cell.png") + ": Not a directory");
+    EXPECT_EQ(result.detail, (dir / "file/cell.png") + ": " + (dir / "file") + " is not a folder");
     EXPECT_EQ(testing_support::readFile(dir / "file"), testing_support::Bytes{'x'});
 }
 

@@ -60,8 +60,10 @@ bool recordDamaged(const Bytes& cell, int d) {
     const std::size_t checked = dted::recordLength(points) - dted::kCheckSumLength;
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < checked; ++i) sum += record[i];
-    return record[0] != 0xAA || dted::readBigEndian16(record + dted::kLonCountOffset) != static_cast<unsigned>(d) ||
-           dted::readBigEndian32(record + checked) != sum;
+    const auto index = static_cast<unsigned>(d);
+    return record[0] != 0xAA || dted::readBigEndian24(record + dted::kBlockCountOffset) != index ||
+           dted::readBigEndian16(record + dted::kLonCountOffset) != index ||
+           dted::readBigEndian16(record + dted::kLatCountOffset) != 0 || dted::readBigEndian32(record + checked) != sum;
 }
 
 Bytes convertedCell(const Bytes& input, int from, int to) {

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Times harlune-make on an aligned 1" GeoTIFF (to a Level 2 cell) against
+# gdal_translate copying that GeoTIFF, and on a UTM GeoTIFF (to a Level 1
+# cell) against the correct gdalwarp recipe; prints the table for the README.
+# Usage: bench/make_compare.sh [ROUNDS]   (default 5; HARLUNE_BUILD_DIR picks the build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+bash scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" gdal-bin python3-gdal python3-numpy time
+
+build=${HARLUNE_BUILD_DIR:-build-compare}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHARLUNE_TESTS=OFF -DHARLUNE_BENCHMARKS=OFF > /dev/null
+cmake --build "$build" -j "$(nproc)" --target harlune-make
+exec /usr/bin/python3 bench/make_compare.py "$build/make/harlune-make" "${1:-5}"

@@ -1,0 +1,82 @@
+#include "cell_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
+
+#include "dted_levels.h"
+
+namespace make {
+
+namespace {
+
+constexpr int kTenthsPerDegree = 36000;
+constexpr int kSouthmost = -90;
+constexpr int kNorthmost = 89;
+constexpr int kWestmost = -180;
+constexpr int kEastmost = 179;
+// Footprint edges this close to a whole degree lie on it: rounding in the
+// coordinates, not a sliver of the next cell.
+constexpr double kOnDegree = 1e-7;
+// A source spacing this much coarser than a level's still counts as that level's.
+constexpr double kSpacingTolerance = 1.01;
+
+// The cells [first, last] whose inside meets [low, high]: those with
+// low < edge + 1 and edge < high.
+void cellRange(double low, double high, int least, int most, int& first, int& last) {
+    first = std::max(least, static_cast<int>(std::floor(low + kOnDegree)));
+    last = std::min(most, static_cast<int>(std::ceil(high - kOnDegree)) - 1);
+}
+
+}  // namespace
+
+bool operator<(const CellId& a, const CellId& b) { return std::tie(a.west, a.south) < std::tie(b.west, b.south); }
+
+CellGrid cellGrid(int level, CellId cell) {
+    CellGrid grid;
+    grid.cell = cell;
+    grid.level = level;
+    grid.lines = dted::linesOfCell(level, cell.south);
+    grid.points = dted::kPointsPerLine[level];
+    grid.lonIntervalTenths = kTenthsPerDegree / (grid.lines - 1);
+    grid.latIntervalTenths = dted::kLatIntervalTenths[level];
+    return grid;
+}
+
+std::string cellPath(CellId cell, int level) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%c%03d/%c%02d.dt%d", cell.west < 0 ? 'w' : 'e', std::abs(cell.west),
+                  cell.south < 0 ? 's' : 'n', std::abs(cell.south), level);
+    return text;
+}
+
+std::vector<CellId> cellsMeeting(const Bounds& box) {
+    int west = 0, east = 0, south = 0, north = 0;
+    cellRange(box.west, box.east, kWestmost, kEastmost, west, east);
+    cellRange(box.south, box.north, kSouthmost, kNorthmost, south, north);
+    std::vector<CellId> cells;
+    for (int lon = west; lon <= east; ++lon) {
+        for (int lat = south; lat <= north; ++lat) cells.push_back({lat, lon});
+    }
+    return cells;
+}
+
+std::vector<CellId> shardOf(const std::vector<CellId>& sorted, int index, int count) {
+    std::vector<CellId> shard;
+    for (std::size_t i = static_cast<std::size_t>(index); i < sorted.size(); i += static_cast<std::size_t>(count)) {
+        shard.push_back(sorted[i]);
+    }
+    return shard;
+}
+
+int finestLevelFor(double spacingArcSeconds) {
+    for (int level = dted::kLevelCount - 1; level > 0; --level) {
+        const double levelSpacing = dted::kLatIntervalTenths[level] / 10.0;
+        if (levelSpacing * kSpacingTolerance >= spacingArcSeconds) return level;
+    }
+    return 0;
+}
+
+}  // namespace make

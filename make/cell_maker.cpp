@@ -1,0 +1,265 @@
+#include "cell_maker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include "batch_run.h"
+#include "cell_output.h"
+#include "dted_layout.h"
+#include "gdal_source.h"
+#include "made_cell.h"
+#include "messages.h"
+#include "record_stream.h"
+#include "terminal_text.h"
+
+namespace make {
+
+namespace {
+
+// Points of every line worked on at once (a band of the source's rows, which
+// most formats store together), and the most source pixels read for them
+// (as 4-byte floats): a worker's memory stays bounded whatever the source.
+constexpr int kPointsPerBand = 64;
+constexpr long long kMostWindowPixels = 2 * 1024 * 1024;
+// Lines turned from rows of posts into records at once.
+constexpr int kLinesPerBlock = 32;
+constexpr int kHighest = 32767;
+constexpr int kLowest = -32766;  // -32767 is the void
+
+struct Tile {
+    int line0;
+    int lines;
+    int point0;
+    int points;
+};
+
+std::string postName(const CellGrid& grid, int line, int point) {
+    char text[96];
+    const double lat = grid.latitudeOf(point);
+    const double lon = grid.longitudeOf(line);
+    std::snprintf(text, sizeof text, "%.6f %c, %.6f %c (line %d, point %d)", std::abs(lat), lat < 0 ? 'S' : 'N',
+                  std::abs(lon), lon < 0 ? 'W' : 'E', line, point);
+    return text;
+}
+
+// Fills the posts of the cell that are still void from one source.
+class CellFiller {
+public:
+    CellFiller(const GdalSource& source, const CellGrid& grid, Resampling method, std::vector<short>& heights)
+        : source_(source), grid_(grid), method_(method), heights_(heights) {
+        footprint_ = postFootprint();
+        reach_ = kernelReach(method_, footprint_);
+    }
+
+    // False, with `failure` set, when the source cannot be read or holds a
+    // height no cell can.
+    bool fill(dted::Result& failure) {
+        for (int point0 = 0; point0 < grid_.points; point0 += kPointsPerBand) {
+            const Tile band{0, grid_.lines, point0, std::min(kPointsPerBand, grid_.points - point0)};
+            if (!fillTile(band, failure)) return false;
+        }
+        return true;
+    }
+
+private:
+    // Half a post's spacing in source pixels, from the posts at the middle.
+    Footprint postFootprint() const {
+        const int line = std::min(grid_.lines / 2, grid_.lines - 2);
+        const int point = std::min(grid_.points / 2, grid_.points - 2);
+        double x[2], y[2], xNext[2], yNext[2];
+        source_.postPositions(grid_, point, line, 2, x, y);
+        source_.postPositions(grid_, point + 1, line, 2, xNext, yNext);
+        const double across = std::abs(xNext[0] - x[0]) + std::abs(x[1] - x[0]);
+        const double down = std::abs(yNext[0] - y[0]) + std::abs(y[1] - y[0]);
+        if (!std::isfinite(across) || !std::isfinite(down)) return {};
+        return {across / 2, down / 2};
+    }
+
+    short* row(int point) { return &heights_[static_cast<std::size_t>(point) * grid_.lines]; }
+
+    bool anyVoid(const Tile& t) {
+        for (int p = t.point0; p < t.point0 + t.points; ++p) {
+            const short* posts = row(p);
+            for (int l = t.line0; l < t.line0 + t.lines; ++l) {
+                if (posts[l] == dted::kVoidElevation) return true;
+            }
+        }
+        return false;
+    }
+
+    bool fillTile(const Tile& t, dted::Result& failure) {
+        if (!anyVoid(t)) return true;
+        const std::size_t n = static_cast<std::size_t>(t.lines) * t.points;
+        std::vector<double> x(n), y(n);
+        for (int p = 0; p < t.points; ++p) {
+            source_.postPositions(grid_, t.point0 + p, t.line0, t.lines, &x[p * std::size_t(t.lines)],
+                                  &y[p * std::size_t(t.lines)]);
+        }
+        double left = std::numeric_limits<double>::max(), right = -left, top = left, bottom = -left;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (std::isnan(x[i]) || std::isnan(y[i])) continue;
+            left = std::min(left, x[i]);
+            right = std::max(right, x[i]);
+            top = std::min(top, y[i]);
+            bottom = std::max(bottom, y[i]);
+        }
+        if (left > right) return true;
+        const long long x0 = std::max<long long>(0, static_cast<long long>(std::floor(left)) - reach_);
+        const long long x1 = std::min<long long>(source_.width(), static_cast<long long>(std::ceil(right)) + reach_ + 1);
+        const long long y0 = std::max<long long>(0, static_cast<long long>(std::floor(top)) - reach_);
+        const long long y1 = std::min<long long>(source_.height(), static_cast<long long>(std::ceil(bottom)) + reach_ + 1);
+        if (x0 >= x1 || y0 >= y1) return true;
+        if ((x1 - x0) * (y1 - y0) > kMostWindowPixels && n > 1) {
+            const bool splitLines = t.lines > 1 && (t.lines >= t.points || t.points == 1);
+            const Tile first = splitLines ? Tile{t.line0, t.lines / 2, t.point0, t.points}
+                                          : Tile{t.line0, t.lines, t.point0, t.points / 2};
+            const Tile second = splitLines
+                                    ? Tile{t.line0 + first.lines, t.lines - first.lines, t.point0, t.points}
+                                    : Tile{t.line0, t.lines, t.point0 + first.points, t.points - first.points};
+            return fillTile(first, failure) && fillTile(second, failure);
+        }
+        std::string error;
+        if (!source_.read(int(x0), int(y0), int(x1 - x0), int(y1 - y0), pixels_, error)) {
+            failure = dted::Result::failure("Source could not be read", error);
+            return false;
+        }
+        const SourceWindow window{pixels_.data(), int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+        for (int p = 0; p < t.points; ++p) {
+            short* posts = row(t.point0 + p) + t.line0;
+            const double* xs = &x[static_cast<std::size_t>(p) * t.lines];
+            const double* ys = &y[static_cast<std::size_t>(p) * t.lines];
+            for (int l = 0; l < t.lines; ++l) {
+                if (posts[l] != dted::kVoidElevation || std::isnan(xs[l]) || std::isnan(ys[l])) continue;
+                const double height = heightAt(window, xs[l], ys[l]);
+                if (std::isnan(height)) continue;
+                if (!(height > kLowest - 0.5 && height < kHighest + 0.5)) {
+                    char value[32];
+                    std::snprintf(value, sizeof value, "%.1f m", height);
+                    failure = dted::Result::failure("Source height cannot be held by a DTED cell",
+                                                    source_.path() + ": " + value + " at " +
+                                                        postName(grid_, t.line0 + l, t.point0 + p));
+                    return false;
+                }
+                posts[l] = static_cast<short>(nearestWhole(height));
+            }
+        }
+        return true;
+    }
+
+    // A post on a pixel centre, the whole of an aligned source, is looked
+    // up here without the call.
+    double heightAt(const SourceWindow& window, double x, double y) const {
+        const long column = nearestWhole(x);
+        const long row = nearestWhole(y);
+        if (std::abs(x - column) < kOnCentre && std::abs(y - row) < kOnCentre) {
+            return window.at(static_cast<int>(column), static_cast<int>(row));
+        }
+        return sampleHeight(window, x, y, method_, footprint_);
+    }
+
+    const GdalSource& source_;
+    const CellGrid& grid_;
+    Resampling method_;
+    std::vector<short>& heights_;
+    Footprint footprint_;
+    int reach_ = 1;
+    std::vector<float> pixels_;
+};
+
+std::unique_ptr<GdalSource> openGroup(const SourceGroup& group, int band, dted::Result& failure) {
+    SourceRefusal refusal;
+    auto source = group.size() == 1 ? GdalSource::open(group.front(), band, refusal)
+                                    : GdalSource::mosaic(group, band, refusal);
+    if (!source) failure = dted::Result::failure(refusal.message, refusal.detail);
+    return source;
+}
+
+CellReport failed(const dted::Result& result) {
+    return {false, result.message + "\n" + escapedForTerminal(result.detail)};
+}
+
+struct DataCount {
+    std::size_t posts = 0;
+    bool inside = false;  // a post off the cell's edges holds data
+};
+
+DataCount countData(const CellGrid& grid, const std::vector<short>& heights) {
+    DataCount count;
+    for (int p = 0; p < grid.points; ++p) {
+        const short* posts = &heights[static_cast<std::size_t>(p) * grid.lines];
+        std::size_t inside = 0;
+        for (int l = 1; l < grid.lines - 1; ++l) inside += posts[l] != dted::kVoidElevation;
+        const std::size_t edges = (posts[0] != dted::kVoidElevation) + (posts[grid.lines - 1] != dted::kVoidElevation);
+        count.posts += inside + edges;
+        if (p > 0 && p < grid.points - 1 && inside > 0) count.inside = true;
+    }
+    return count;
+}
+
+dted::Result writeCell(const CellGrid& grid, const std::vector<short>& heights, int partialCell,
+                       const std::string& output, const MakeSettings& settings) {
+    dted::MadeCellHeader header;
+    header.level = grid.level;
+    header.south = grid.cell.south;
+    header.west = grid.cell.west;
+    header.lines = grid.lines;
+    header.points = grid.points;
+    header.lonIntervalTenths = grid.lonIntervalTenths;
+    header.latIntervalTenths = grid.latIntervalTenths;
+    header.producer = settings.producer;
+    header.edition = settings.edition;
+    header.verticalDatum = settings.verticalDatum;
+    header.compilationDate = settings.compilationDate;
+    header.partialCell = partialCell;
+    unsigned char headerBytes[dted::kHeaderLength];
+    dted::writeMadeCellHeader(header, headerBytes);
+
+    dted::CellOutput out(output, {settings.force ? dted::ReplacePolicy::Replace : dted::ReplacePolicy::KeepExisting,
+                                  settings.sync});
+    if (dted::Result opened = out.open(); !opened.ok) return opened;
+    const dted::ByteSink sink = [&out](const unsigned char* bytes, std::size_t n) { return out.append(bytes, n); };
+    dted::RecordStream stream(sink);
+    std::copy(headerBytes, headerBytes + sizeof headerBytes, stream.next(sizeof headerBytes));
+    const std::size_t length = dted::recordLength(static_cast<std::size_t>(grid.points));
+    // Lines are gathered a block at a time from the rows of posts, so that
+    // each cache line of a row is read once.
+    std::vector<short> block(static_cast<std::size_t>(kLinesPerBlock) * grid.points);
+    for (int line0 = 0; line0 < grid.lines && stream.ok(); line0 += kLinesPerBlock) {
+        const int lines = std::min(kLinesPerBlock, grid.lines - line0);
+        for (int p = 0; p < grid.points; ++p) {
+            const short* posts = &heights[static_cast<std::size_t>(p) * grid.lines + line0];
+            for (int l = 0; l < lines; ++l) block[static_cast<std::size_t>(l) * grid.points + p] = posts[l];
+        }
+        for (int l = 0; l < lines && stream.ok(); ++l) {
+            dted::writeMadeRecord(line0 + l, &block[static_cast<std::size_t>(l) * grid.points], grid.points,
+                                  stream.next(length));
+        }
+    }
+    if (dted::Result sent = stream.finish(); !sent.ok) return sent;
+    return out.publish();
+}
+
+}  // namespace
+
+CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, const std::string& output,
+                    const MakeSettings& settings) {
+    if (!settings.force && outputExists(output)) return {false, std::string(dted::text::kOutputExists) + "\n" + escapedForTerminal(output)};
+    const CellGrid grid = cellGrid(settings.level, cell);
+    std::vector<short> heights(static_cast<std::size_t>(grid.lines) * grid.points, dted::kVoidElevation);
+    for (const auto& group : groups) {
+        dted::Result failure;
+        auto source = openGroup(group, settings.band, failure);
+        if (!source || !CellFiller(*source, grid, settings.resampling, heights).fill(failure)) return failed(failure);
+    }
+    const DataCount data = countData(grid, heights);
+    if (!data.inside) return {false, "No data inside the cell; not made\n" + escapedForTerminal(output), true};
+    const int partial = dted::partialCellIndicator(data.posts, heights.size());
+    const dted::Result written = writeCell(grid, heights, partial, output, settings);
+    if (!written.ok) return failed(written);
+    return {true, std::string(dted::text::kWritten) + "\n" + escapedForTerminal(output)};
+}
+
+}  // namespace make

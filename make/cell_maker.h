@@ -1,0 +1,35 @@
+// One cell made from the sources that cover it and written as the converter
+// writes its cells: a temporary file published whole, or nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cell_grid.h"
+#include "resampling.h"
+#include "single_convert.h"
+
+namespace make {
+
+struct MakeSettings {
+    int level = 2;
+    Resampling resampling = Resampling::Bilinear;
+    int band = 0;
+    std::string producer;
+    int edition = 1;
+    std::string verticalDatum = "MSL";
+    std::string compilationDate;  // YYMM
+    bool force = false;
+    bool sync = false;
+};
+
+// Sources in one coordinate system, mosaicked together.
+using SourceGroup = std::vector<std::string>;
+
+// Makes `cell` from the groups (a post void in one taken from the next) and
+// writes it to `output`. A cell whose inside would hold no data is not
+// written and reported empty.
+CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, const std::string& output,
+                    const MakeSettings& settings);
+
+}  // namespace make

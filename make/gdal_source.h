@@ -1,0 +1,81 @@
+// A source elevation model opened through GDAL: one band of heights, its
+// voids, its unit, and the way from a cell's posts to its pixels.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cell_grid.h"
+
+namespace make {
+
+// Why a source cannot be used: a message and a detail naming the file.
+struct SourceRefusal {
+    std::string message;
+    std::string detail;
+};
+
+struct SourceFacts {
+    Bounds footprint;          // degrees of WGS 84 spanned by the pixel centres
+    double spacingArcSeconds;  // north-south pixel spacing
+};
+
+class GdalSource {
+public:
+    ~GdalSource();
+    GdalSource(const GdalSource&) = delete;
+    GdalSource& operator=(const GdalSource&) = delete;
+
+    // Opens `path` (a name ending in .zip or .gz through GDAL's virtual file
+    // systems when GDAL does not read it as it is) and its band `band` (0:
+    // the only one), or says why not in `refusal`.
+    static std::unique_ptr<GdalSource> open(const std::string& path, int band, SourceRefusal& refusal);
+    // One virtual mosaic of sources in one coordinate system and of one band.
+    static std::unique_ptr<GdalSource> mosaic(const std::vector<std::string>& paths, int band, SourceRefusal& refusal);
+
+    const std::string& path() const { return path_; }
+    const std::string& crs() const { return crs_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    SourceFacts facts() const;
+
+    // Where the posts of `grid` at point `point` of lines `first` on, `count`
+    // of them, lie in the source: pixel coordinates, pixel (i, j)'s centre at
+    // (i, j); NaN where the position cannot be worked out.
+    void postPositions(const CellGrid& grid, int point, int first, int count, double* x, double* y) const;
+
+    // Heights in metres of the pixels [x0, x0 + w) × [y0, y0 + h), row after
+    // row, NaN where void (nodata, NaN, masked). False, with `error`, when the
+    // source cannot be read there.
+    bool read(int x0, int y0, int w, int h, std::vector<float>& heights, std::string& error) const;
+
+private:
+    GdalSource() = default;
+    bool prepare(int band, SourceRefusal& refusal);
+    void* transformerFor(const CellGrid& grid) const;
+
+    std::string path_;
+    void* dataset_ = nullptr;  // GDALDatasetH
+    void* band_ = nullptr;     // GDALRasterBandH
+    std::string crs_;
+    double geoTransform_[6] = {};
+    int width_ = 0;
+    int height_ = 0;
+    bool hasNoData_ = false;
+    double noData_ = 0;
+    bool masked_ = false;  // a mask band beyond nodata: alpha or an internal mask
+    double scale_ = 1;      // to metres, the source's scale and feet included
+    double offset_ = 0;
+    mutable void* transformer_ = nullptr;  // for the cell last asked about
+    mutable CellId transformerCell_{-999, -999};
+    mutable int transformerLevel_ = -1;
+    mutable std::vector<double> z_;  // postPositions' buffers, kept between calls
+    mutable std::vector<int> ok_;
+};
+
+// Sets GDAL up for this program: every driver, errors kept for the messages
+// instead of printed, and a block cache of bounded size.
+void setUpGdal();
+
+}  // namespace make

@@ -1,0 +1,27 @@
+// harlune-make: DTED cells made from elevation models that GDAL reads.
+#include <iostream>
+
+#include "exit_codes.h"
+#include "make_command_line.h"
+#include "make_run.h"
+#include "write_signals.h"
+
+int main(int argc, char** argv) {
+    ignoreSignalsThatKillWrites();
+    const make::MakeCommand command = make::parseMakeCommand(argc, argv);
+    if (!command.usageError.empty()) {
+        std::cerr << "harlune-make: " << command.usageError << "\n\n" << make::makeUsageText();
+        return kExitUsage;
+    }
+    switch (command.form) {
+        case make::MakeForm::Help:
+            std::cout << make::makeUsageText();
+            return kExitSuccess;
+        case make::MakeForm::Version:
+            std::cout << "harlune-make " HARLUNE_VERSION "\n";
+            return kExitSuccess;
+        case make::MakeForm::Run:
+            break;
+    }
+    return make::runMake(command);
+}

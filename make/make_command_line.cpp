@@ -1,0 +1,195 @@
+#include "make_command_line.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "number_argument.h"
+#include "option_value.h"
+
+namespace make {
+
+namespace {
+
+const char* const kUsage =
+    "Usage: harlune-make -o OUTDIR [--level N] [--bounds W S E N]\n"
+    "                    [--resampling nearest|bilinear|cubic|average] [--band N]\n"
+    "                    [--producer TEXT] [--edition NN] [--vertical-datum MSL|E96]\n"
+    "                    [-j N] [--force | --skip-existing] [--sync] [-q]\n"
+    "                    [--progress-lines] [--shard K/N] SOURCE...\n"
+    "       harlune-make --help | --version\n"
+    "\n"
+    "Makes DTED cells from elevation models: every 1-degree cell the SOURCEs\n"
+    "cover (or --bounds names), written to OUTDIR/e010/n45.dt2 and the like.\n"
+    "A SOURCE is any single-band raster GDAL reads (GeoTIFF, SRTM .hgt, VRT,\n"
+    "zipped with /vsizip/ or as name.hgt.zip), in any coordinate system; several\n"
+    "form one mosaic. Posts that coincide with the source's are taken as they\n"
+    "are; others are interpolated, never across a void. Source nodata, NaN and\n"
+    "posts outside every source are void. Heights in feet become metres.\n"
+    "\n"
+    "Options:\n"
+    "  -o OUTDIR            write the cells under OUTDIR\n"
+    "  --level N            0, 1 or 2 (default: the finest level not finer than\n"
+    "                       the sources: 1\" gives 2, 3\" gives 1)\n"
+    "  --bounds W S E N     make the cells of this box, in whole degrees\n"
+    "  --resampling M       nearest, bilinear (default), cubic or average\n"
+    "  --band N             the band of a source with several (default: refuse them)\n"
+    "  --producer TEXT      the DSI's producer, up to 8 characters\n"
+    "  --edition NN         the DSI's edition, 1 to 99 (default 1)\n"
+    "  --vertical-datum D   MSL (default) or E96\n"
+    "  -j N                 make up to N cells at once (default: one per core)\n"
+    "  --force              replace cells that exist (otherwise each one fails)\n"
+    "  --skip-existing      leave cells that exist alone and count them as skipped\n"
+    "  --sync               flush each cell to the disk before reporting it written\n"
+    "  -q                   no progress line\n"
+    "  --progress-lines     progress on stdout as tab-separated lines, as\n"
+    "                       harlune-convert gives them\n"
+    "  --shard K/N          make only the cells whose place in the sorted list\n"
+    "                       is K modulo N (K from 0 to N-1), to split a run\n"
+    "  -h, --help           show this help\n"
+    "  --version            show the version\n"
+    "\n"
+    "Exit status: 0 all made (or skipped), 1 any failed, 2 usage error.\n"
+    "\n"
+    "Examples:\n"
+    "  harlune-make -o dted N45E010.hgt                 dted/e010/n45.dt2 from a 1\" tile\n"
+    "  harlune-make -o dted --level 1 cop30/*.tif       a Copernicus tile set at Level 1\n"
+    "  harlune-make -o dted --resampling average utm.tif\n";
+
+constexpr long kMostJobs = 1024;
+constexpr long kMostShards = 1000000;
+constexpr std::size_t kProducerWidth = 8;
+constexpr int kBoundsValues = 4;
+
+bool readResampling(const std::string& text, Resampling& method) {
+    const struct {
+        const char* name;
+        Resampling method;
+    } kMethods[] = {{"nearest", Resampling::Nearest},
+                    {"bilinear", Resampling::Bilinear},
+                    {"cubic", Resampling::Cubic},
+                    {"average", Resampling::Average}};
+    for (const auto& known : kMethods) {
+        if (text == known.name) {
+            method = known.method;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool readShard(const std::string& text, int& index, int& count) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) return false;
+    return readNumber(text.substr(slash + 1), 1, kMostShards, count) &&
+           readNumber(text.substr(0, slash), 0, count - 1, index);
+}
+
+// Four whole degrees after --bounds: west, south, east, north.
+bool readBounds(int argc, const char* const* argv, int& i, Bounds& box) {
+    if (i + kBoundsValues >= argc) return false;
+    int values[kBoundsValues];
+    const long limits[kBoundsValues] = {180, 90, 180, 90};
+    for (int k = 0; k < kBoundsValues; ++k) {
+        if (!readNumber(argv[++i], -limits[k], limits[k], values[k])) return false;
+    }
+    box = {double(values[0]), double(values[1]), double(values[2]), double(values[3])};
+    return box.west < box.east && box.south < box.north;
+}
+
+bool printable(const std::string& text) {
+    for (char c : text) {
+        if (c < ' ' || c > '~') return false;
+    }
+    return true;
+}
+
+std::string checkCommand(const MakeCommand& command) {
+    if (command.force && command.skipExisting) return "--force and --skip-existing cannot go together";
+    if (command.outputFolder.empty()) return "expected -o OUTDIR";
+    if (command.sources.empty()) return "expected at least one SOURCE";
+    return "";
+}
+
+}  // namespace
+
+const char* makeUsageText() { return kUsage; }
+
+MakeCommand parseMakeCommand(int argc, const char* const* argv) {
+    MakeCommand command;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string value;
+        const auto valueOf = [&](const char* name) { return optionValue(arg, name, argc, argv, i, value); };
+        if (arg == "-h" || arg == "--help") {
+            command.form = MakeForm::Help;
+            return command;
+        } else if (arg == "--version") {
+            command.form = MakeForm::Version;
+            return command;
+        } else if (arg == "--force") {
+            command.force = true;
+        } else if (arg == "--skip-existing") {
+            command.skipExisting = true;
+        } else if (arg == "--sync") {
+            command.sync = true;
+        } else if (arg == "-q") {
+            command.quiet = true;
+        } else if (arg == "--progress-lines") {
+            command.progressLines = true;
+        } else if (isOption(arg, "-o")) {
+            if (!valueOf("-o") || value.empty()) command.usageError = "-o needs a folder";
+            command.outputFolder = value;
+        } else if (isOption(arg, "-j")) {
+            if (!valueOf("-j") || !readNumber(value, 1, kMostJobs, command.jobs)) {
+                command.usageError = "-j needs a number of cells from 1 to " + std::to_string(kMostJobs);
+            }
+        } else if (isOption(arg, "--level")) {
+            int level = 0;
+            if (!valueOf("--level") || !readNumber(value, 0, 2, level)) command.usageError = "--level needs a level: 0, 1 or 2";
+            command.level = level;
+        } else if (arg == "--bounds") {
+            Bounds box;
+            if (!readBounds(argc, argv, i, box)) {
+                command.usageError = "--bounds needs W S E N in whole degrees, west below east and south below north";
+            }
+            command.bounds = box;
+        } else if (isOption(arg, "--resampling")) {
+            if (!valueOf("--resampling") || !readResampling(value, command.resampling)) {
+                command.usageError = "--resampling needs nearest, bilinear, cubic or average";
+            }
+        } else if (isOption(arg, "--band")) {
+            if (!valueOf("--band") || !readNumber(value, 1, kMostJobs * kMostJobs, command.band)) {
+                command.usageError = "--band needs a band number from 1";
+            }
+        } else if (isOption(arg, "--producer")) {
+            if (!valueOf("--producer") || value.size() > kProducerWidth || !printable(value)) {
+                command.usageError = "--producer needs up to 8 printable ASCII characters";
+            }
+            command.producer = value;
+        } else if (isOption(arg, "--edition")) {
+            if (!valueOf("--edition") || !readNumber(value, 1, 99, command.edition)) {
+                command.usageError = "--edition needs a number from 1 to 99";
+            }
+        } else if (isOption(arg, "--vertical-datum")) {
+            if (!valueOf("--vertical-datum") || (value != "MSL" && value != "E96")) {
+                command.usageError = "--vertical-datum needs MSL or E96";
+            }
+            command.verticalDatum = value;
+        } else if (isOption(arg, "--shard")) {
+            if (!valueOf("--shard") || !readShard(value, command.shardIndex, command.shardCount)) {
+                command.usageError = "--shard needs K/N, N from 1 and K from 0 to N-1";
+            }
+        } else if (arg == "--") {
+            for (++i; i < argc; ++i) command.sources.emplace_back(argv[i]);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            command.usageError = "unknown option " + arg;
+        } else {
+            command.sources.push_back(arg);
+        }
+        if (!command.usageError.empty()) return command;
+    }
+    command.usageError = checkCommand(command);
+    return command;
+}
+
+}  // namespace make

@@ -1,0 +1,41 @@
+// What harlune-make is asked to do, read from its arguments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cell_grid.h"
+#include "resampling.h"
+
+namespace make {
+
+enum class MakeForm { Help, Version, Run };
+
+struct MakeCommand {
+    MakeForm form = MakeForm::Run;
+    std::vector<std::string> sources;
+    std::string outputFolder;              // -o
+    std::optional<int> level;              // --level; none: from the sources' spacing
+    std::optional<Bounds> bounds;          // --bounds, whole degrees
+    Resampling resampling = Resampling::Bilinear;
+    std::string producer;                  // --producer, up to 8 characters
+    int edition = 1;                       // --edition, 1 to 99
+    std::string verticalDatum = "MSL";     // --vertical-datum, MSL or E96
+    int band = 0;                          // --band; 0: the source must have one band
+    int jobs = 0;                          // -j; 0 means one per core
+    bool force = false;
+    bool skipExisting = false;
+    bool sync = false;
+    bool quiet = false;
+    bool progressLines = false;
+    int shardIndex = 0;                    // --shard K/N
+    int shardCount = 1;
+    std::string usageError;                // why the arguments make no sense; empty when they do
+};
+
+MakeCommand parseMakeCommand(int argc, const char* const* argv);
+
+const char* makeUsageText();
+
+}  // namespace make

@@ -1,0 +1,143 @@
+#include "make_run.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#include "batch_run.h"
+#include "cell_maker.h"
+#include "gdal_source.h"
+
+namespace make {
+
+namespace {
+
+// How far past a cell's edges a source still counts as meeting it: a
+// source's edge pixel can serve the cell's edge posts.
+constexpr double kMeetingMargin = 1.0 / 3600;
+
+struct PlannedSource {
+    std::string path;
+    std::string crs;
+    SourceFacts facts;
+};
+
+struct Inspection {
+    std::vector<PlannedSource> sources;
+    std::vector<BatchFailure> refusals;
+};
+
+Inspection inspect(const std::vector<std::string>& paths, int band) {
+    Inspection inspection;
+    for (const auto& path : paths) {
+        SourceRefusal refusal;
+        if (auto source = GdalSource::open(path, band, refusal)) {
+            inspection.sources.push_back({path, source->crs(), source->facts()});
+        } else {
+            inspection.refusals.push_back({path, refusal.message + "\n" + refusal.detail});
+        }
+    }
+    return inspection;
+}
+
+bool meets(const Bounds& footprint, CellId cell) {
+    return footprint.west <= cell.west + 1 + kMeetingMargin && footprint.east >= cell.west - kMeetingMargin &&
+           footprint.south <= cell.south + 1 + kMeetingMargin && footprint.north >= cell.south - kMeetingMargin;
+}
+
+// The sources meeting `cell`, grouped by coordinate system in the order given.
+std::vector<SourceGroup> groupsFor(CellId cell, const std::vector<PlannedSource>& sources) {
+    std::vector<SourceGroup> groups;
+    std::map<std::string, std::size_t> groupOfCrs;
+    for (const auto& source : sources) {
+        if (!meets(source.facts.footprint, cell)) continue;
+        auto found = groupOfCrs.find(source.crs);
+        if (found == groupOfCrs.end()) {
+            found = groupOfCrs.emplace(source.crs, groups.size()).first;
+            groups.emplace_back();
+        }
+        groups[found->second].push_back(source.path);
+    }
+    return groups;
+}
+
+std::vector<CellId> plannedCells(const MakeCommand& command, const std::vector<PlannedSource>& sources) {
+    std::vector<CellId> cells;
+    if (command.bounds) {
+        cells = cellsMeeting(*command.bounds);
+    } else {
+        for (const auto& source : sources) {
+            for (const CellId& cell : cellsMeeting(source.facts.footprint)) cells.push_back(cell);
+        }
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    return shardOf(cells, command.shardIndex, command.shardCount);
+}
+
+int defaultLevel(const std::vector<PlannedSource>& sources) {
+    int level = 0;
+    for (const auto& source : sources) level = std::max(level, finestLevelFor(source.facts.spacingArcSeconds));
+    return level;
+}
+
+// This month as YYMM.
+std::string compilationDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[8];
+    std::strftime(text, sizeof text, "%y%m", &local);
+    return text;
+}
+
+// "30 made, 2 skipped, 1 without data, 0 failed", without a line end.
+void printSummary(const BatchTally& tally, bool skipping) {
+    std::cerr << tally.written << " made, ";
+    if (skipping) std::cerr << tally.skipped << " skipped, ";
+    if (tally.empty > 0) std::cerr << tally.empty << " without data, ";
+    std::cerr << tally.failed << " failed";
+}
+
+}  // namespace
+
+int runMake(const MakeCommand& command) {
+    setUpGdal();
+    // A refused source would leave holes in the mosaic it belongs to, so with
+    // any refused nothing is made.
+    const Inspection inspection = inspect(command.sources, command.band);
+    MakeSettings settings;
+    settings.level = command.level ? *command.level : defaultLevel(inspection.sources);
+    settings.resampling = command.resampling;
+    settings.band = command.band;
+    settings.producer = command.producer;
+    settings.edition = command.edition;
+    settings.verticalDatum = command.verticalDatum;
+    settings.compilationDate = compilationDate();
+    settings.force = command.force;
+    settings.sync = command.sync;
+
+    BatchPlan plan;
+    plan.failures = inspection.refusals;
+    std::map<std::string, std::pair<CellId, std::vector<SourceGroup>>> cellOfOutput;
+    if (plan.failures.empty()) {
+        for (const CellId& cell : plannedCells(command, inspection.sources)) {
+            const std::string relative = cellPath(cell, settings.level);
+            const std::string output = (std::filesystem::path(command.outputFolder) / relative).string();
+            plan.cells.push_back({output, output, relative});
+            cellOfOutput[output] = {cell, groupsFor(cell, inspection.sources)};
+        }
+    }
+    const BatchTally tally = runBatch(
+        plan, {command.jobs, command.skipExisting, command.quiet, command.progressLines, command.sync, {}},
+        [&](const CellJob& job) {
+            const auto& [cell, groups] = cellOfOutput.at(job.output);
+            return makeCell(cell, groups, job.output, settings);
+        });
+    printSummary(tally, command.skipExisting);
+    return endSummary(tally);
+}
+
+}  // namespace make

@@ -1,0 +1,56 @@
+// Heights at a cell's posts from the source pixels around them. A post on a
+// source pixel's centre takes its height as it is; otherwise the chosen
+// method interpolates, but a void is never averaged into a neighbour: a post
+// whose interpolation would touch one takes the nearest pixel's height (void
+// if that one is void).
+#pragma once
+
+#include <limits>
+
+namespace make {
+
+// The nearest whole number to `v` (halves upward), for |v| below a million:
+// cheaper than std::lround, which the processor cannot do inline here.
+inline long nearestWhole(double v) {
+    constexpr double kShift = 1 << 20;
+    return static_cast<long>(v + (kShift + 0.5)) - static_cast<long>(kShift);
+}
+
+// A post this close to a pixel centre (in pixels) lies on it: rounding in the
+// coordinates, not a different place.
+constexpr double kOnCentre = 1e-3;
+
+enum class Resampling { Nearest, Bilinear, Cubic, Average };
+
+// Source pixels read for part of a cell: heights in metres, NaN where void,
+// row after row as the source stores them. Pixel (x, y) of the source is
+// heights[(y - y0) * width + (x - x0)].
+struct SourceWindow {
+    const float* heights = nullptr;
+    int x0 = 0;
+    int y0 = 0;
+    int width = 0;
+    int height = 0;
+
+    // NaN outside the window, which is the source clipped to what was read.
+    float at(int x, int y) const {
+        if (x < x0 || y < y0 || x >= x0 + width || y >= y0 + height) return std::numeric_limits<float>::quiet_NaN();
+        return heights[static_cast<long>(y - y0) * width + (x - x0)];
+    }
+};
+
+// Half a post's spacing in source pixels, across and down the source: what
+// Average takes in.
+struct Footprint {
+    double halfWidth = 0.5;
+    double halfHeight = 0.5;
+};
+
+// The height at (x, y) in source pixels, the centre of pixel (i, j) being
+// (i, j); NaN for void.
+double sampleHeight(const SourceWindow& window, double x, double y, Resampling method, Footprint footprint);
+
+// How many pixels on each side of a position's own the method reads.
+int kernelReach(Resampling method, Footprint footprint);
+
+}  // namespace make

@@ -1,0 +1,353 @@
+#!/usr/bin/python3
+"""harlune-make against GDAL as the independent reader: every cell it makes
+must read with checksum verification, hold the source's heights where the
+posts coincide, interpolate within 1 m of an analytic surface where they do
+not, keep voids to their own footprint, and be refused with nothing written
+where the source cannot give a sound cell. Fixtures are made here, small.
+
+Usage: make_gdal.py HARLUNE_MAKE HARLUNE_INFO HARLUNE_CONVERT REAL_CELLS_DIR
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import numpy as np
+from osgeo import gdal, osr
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "conformance"))
+from gdal_cells import VOID, terrain, write_heights  # noqa: E402
+
+gdal.UseExceptions()
+gdal.SetConfigOption("DTED_VERIFY_CHECKSUM", "YES")
+MAKE, INFO, CONVERT, REAL = sys.argv[1:5]
+POINTS = {0: 121, 1: 1201, 2: 3601}
+# Longitude lines per zone (by the equator-side edge) and level.
+LINES = {"I": {0: 121, 1: 1201, 2: 3601}, "II": {0: 61, 1: 601, 2: 1801}, "V": {0: 21, 1: 201, 2: 601}}
+# A southern edge in each zone, north and south of the equator.
+SOUTH = {("I", "N"): 45, ("I", "S"): -46, ("II", "N"): 55, ("II", "S"): -56, ("V", "N"): 82, ("V", "S"): -83}
+
+
+def run(*args):
+    return subprocess.run([MAKE, *map(str, args)], capture_output=True, text=True)
+
+
+def wgs84():
+    srs = osr.SpatialReference()
+    srs.ImportFromEPSG(4326)
+    return srs.ExportToWkt()
+
+
+def write_tif(path, heights, transform, wkt=None, nodata=None, dtype=gdal.GDT_Float32, unit=None, bands=1):
+    rows, columns = heights.shape
+    ds = gdal.GetDriverByName("GTiff").Create(path, columns, rows, bands, dtype)
+    if transform is not None:
+        ds.SetGeoTransform(transform)
+        ds.SetProjection(wkt or wgs84())
+    for b in range(1, bands + 1):
+        band = ds.GetRasterBand(b)
+        if nodata is not None:
+            band.SetNoDataValue(nodata)
+        if unit:
+            band.SetUnitType(unit)
+        band.WriteArray(heights)
+    ds = None
+
+
+def posts_transform(west, north, dx, dy):
+    """The geotransform of a source whose pixel centres lie on posts west + i dx, north - j dy."""
+    return (west - dx / 2, dx, 0, north + dy / 2, 0, -dy)
+
+
+def read_cell(path):
+    """Heights (rows north to south) and the DTED metadata, checksums verified."""
+    ds = gdal.Open(path)
+    return ds.GetRasterBand(1).ReadAsArray(), ds.GetMetadata()
+
+
+def files_under(folder):
+    found = []
+    for root, _, names in os.walk(folder):
+        found += [os.path.relpath(os.path.join(root, n), folder) for n in names]
+    return sorted(found)
+
+
+def cell_posts(south, west, lines, points):
+    """Longitudes and latitudes of a cell's posts as a GDAL raster holds them."""
+    lon = west + np.arange(lines) / (lines - 1)
+    lat = south + 1 - np.arange(points) / (points - 1)
+    return np.meshgrid(lon, lat)
+
+
+class MakeTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory()
+        self.dir = self.scratch.name
+        self.out = os.path.join(self.dir, "out")
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def make(self, *args):
+        result = run("-o", self.out, "-q", *args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result
+
+    def refused(self, source, reason, *args):
+        result = run("-o", self.out, "-q", *args, source)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(source, result.stderr)
+        self.assertIn(reason, result.stderr)
+        self.assertEqual(files_under(self.dir + "/out") if os.path.exists(self.out) else [], [])
+
+    def test_round_trips_give_every_post_back(self):
+        """DTED cells exported to GeoTIFF come back post for post at their own
+        level (found from the source's spacing), and nothing else is made."""
+        cases = [(0, "I", "N"), (0, "II", "S"), (0, "V", "N"), (1, "I", "S"), (1, "II", "N"), (1, "V", "S"),
+                 (2, "I", "N"), (2, "II", "S"), (2, "V", "N")]
+        for level, zone, side in cases:
+            with self.subTest(level=level, zone=zone, side=side):
+                south, west = SOUTH[(zone, side)], -3 if side == "S" else 10
+                heights = terrain(LINES[zone][level], POINTS[level])
+                write_heights(self.path("cell.dt%d" % level), south, west, heights)
+                gdal.Translate(self.path("cell.tif"), self.path("cell.dt%d" % level))
+                self.out = self.path("out-%d-%s-%s" % (level, zone, side))
+                self.make(self.path("cell.tif"))
+                name = "%s%03d/%s%02d.dt%d" % ("w" if west < 0 else "e", abs(west), "s" if south < 0 else "n",
+                                              abs(south), level)
+                self.assertEqual(files_under(self.out), [name])
+                made, meta = read_cell(os.path.join(self.out, name))
+                np.testing.assert_array_equal(made, heights)
+                self.assertEqual(meta["DTED_NimaDesignator"], "DTED%d" % level)
+                self.assertEqual(meta["DTED_PartialCellIndicator"], "%02d" % (100 * np.count_nonzero(heights != VOID) // heights.size))
+
+    def test_real_cells_come_back_sound_and_convert(self):
+        for name, level, cell in [("n00_e006_3arc_v2.dt1", 1, "e006/n00.dt1"), ("w122_n37.dt0", 0, "w122/n37.dt0")]:
+            with self.subTest(cell=name):
+                gdal.Translate(self.path("real.tif"), os.path.join(REAL, name))
+                self.make("--force", self.path("real.tif"))
+                original, _ = read_cell(os.path.join(REAL, name))
+                made, _ = read_cell(os.path.join(self.out, cell))
+                np.testing.assert_array_equal(made, original)
+                info = subprocess.run([INFO, os.path.join(self.out, cell)], capture_output=True, text=True)
+                self.assertEqual(info.returncode, 0, info.stdout + info.stderr)
+                self.assertIn("damaged records  none", info.stdout)
+                other = self.path("other.dt%d" % (2 - level))
+                converted = subprocess.run([CONVERT, "--force", os.path.join(self.out, cell), other],
+                                           capture_output=True, text=True)
+                self.assertEqual(converted.returncode, 0, converted.stderr)
+                read_cell(other)
+
+    def test_header_fields_from_the_options(self):
+        heights = terrain(121, 121)
+        heights[heights == VOID] = 0
+        write_tif(self.path("s.tif"), heights, posts_transform(10, 46, 1 / 120, 1 / 120))
+        self.make("--producer", "HARLUNE", "--edition", "7", "--vertical-datum", "E96", self.path("s.tif"))
+        _, meta = read_cell(os.path.join(self.out, "e010/n45.dt0"))
+        expected = {"DTED_Producer": "HARLUNE ", "DTED_DataEdition": "07", "DTED_VerticalDatum": "E96",
+                    "DTED_HorizontalDatum": "WGS84", "DTED_OriginLatitude": "0450000N",
+                    "DTED_OriginLongitude": "0100000E", "DTED_SecurityCode_DSI": "U",
+                    "DTED_CompilationDate": time.strftime("%y%m"), "DTED_VerticalAccuracy_UHL": "NA  ",
+                    "DTED_PartialCellIndicator": "00"}
+        for key, value in expected.items():
+            self.assertEqual(meta[key], value, key)
+
+    def test_square_source_above_50_degrees_spans_the_whole_degree(self):
+        """GDAL's own writer keeps the west half of such a source; the cell
+        must take every other column, the east edge from 8 degrees east."""
+        for level, size in [(1, 1201), (2, 3601)]:
+            with self.subTest(level=level):
+                heights = terrain(size, size).astype(np.float32)
+                write_tif(self.path("sq.tif"), heights, posts_transform(7, 56, 1 / (size - 1), 1 / (size - 1)), nodata=VOID)
+                self.make("--force", self.path("sq.tif"))
+                made, _ = read_cell(os.path.join(self.out, "e007/n55.dt%d" % level))
+                np.testing.assert_array_equal(made, heights[:, ::2])
+
+    def test_unaligned_sources_interpolate_a_plane_within_a_metre(self):
+        """An offset grid and a UTM grid of an analytic plane, made at Level 1
+        under bilinear: every post within 1 m of the plane."""
+        lon, lat = cell_posts(45, 9, 1201, 1201)
+        with self.subTest(source="offset grid"):
+            d = 3 / 3600
+            west, north = 9 - 0.37 * d - 2 * d, 46 + 0.61 * d + 2 * d
+            columns, rows = 1206, 1206
+            x = west + np.arange(columns) * d
+            y = north - np.arange(rows) * d
+            gx, gy = np.meshgrid(x, y)
+            write_tif(self.path("off.tif"), 200 + 900 * (gx - 9) + 400 * (gy - 45), posts_transform(west, north, d, d))
+            self.make("--level", "1", self.path("off.tif"))
+            made, _ = read_cell(os.path.join(self.out, "e009/n45.dt1"))
+            self.assertLessEqual(np.abs(made - (200 + 900 * (lon - 9) + 400 * (lat - 45))).max(), 1)
+        with self.subTest(source="UTM 32N"):
+            utm = osr.SpatialReference()
+            utm.ImportFromEPSG(32632)
+            geo = osr.SpatialReference()
+            geo.ImportFromEPSG(4326)
+            geo.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+            to_utm = osr.CoordinateTransformation(geo, utm)
+            corners = np.array(to_utm.TransformPoints([(9, 45), (10, 45), (9, 46), (10, 46)]))
+            step = 60.0
+            e0, n1 = corners[:, 0].min() - 2000, corners[:, 1].max() + 2000
+            columns = int((corners[:, 0].max() + 2000 - e0) / step)
+            rows = int((n1 - corners[:, 1].min() + 2000) / step)
+            e = e0 + (np.arange(columns) + 0.5) * step
+            n = n1 - (np.arange(rows) + 0.5) * step
+            ge, gn = np.meshgrid(e, n)
+
+            def plane(east, north):
+                return 300 + 0.01 * (east - 500000) + 0.004 * (north - 5000000)
+
+            write_tif(self.path("utm.tif"), plane(ge, gn), (e0, step, 0, n1, 0, -step), utm.ExportToWkt())
+            shutil_out = os.path.join(self.dir, "utm-out")
+            result = run("-o", shutil_out, "-q", "--level", "1", self.path("utm.tif"))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            made, meta = read_cell(os.path.join(shutil_out, "e009/n45.dt1"))
+            posts = np.array(to_utm.TransformPoints(np.column_stack([lon.ravel(), lat.ravel()])))
+            expected = plane(posts[:, 0], posts[:, 1]).reshape(made.shape)
+            self.assertEqual(meta["DTED_PartialCellIndicator"], "00")
+            self.assertLessEqual(np.abs(made - expected).max(), 1)
+
+    def test_mosaics_come_back_whole_with_shared_edges_identical(self):
+        heights = terrain(1201, 1201).astype(np.float32)
+        d = 1 / 1200
+        for pieces in (2, 4):
+            with self.subTest(pieces=pieces):
+                names = []
+                halves = [(0, 601), (601, 1201)]
+                rows_split = halves if pieces == 4 else [(0, 1201)]
+                for r0, r1 in rows_split:
+                    for c0, c1 in halves:
+                        name = self.path("piece%d_%d.tif" % (r0, c0))
+                        write_tif(name, heights[r0:r1, c0:c1], posts_transform(10 + c0 * d, 46 - r0 * d, d, d), nodata=VOID)
+                        names.append(name)
+                self.make("--force", *names)
+                self.assertEqual(files_under(self.out), ["e010/n45.dt1"])
+                made, meta = read_cell(os.path.join(self.out, "e010/n45.dt1"))
+                np.testing.assert_array_equal(made, heights)
+
+    def test_tiles_holding_one_edge_each_take_the_other_from_the_neighbour(self):
+        """Copernicus' manner: each tile holds its west column and north row,
+        its east and south edges lie in the neighbours."""
+        d = 1 / 1200
+        whole = terrain(2401, 2401).astype(np.float32)  # 45..47 N, 10..12 E, rows north to south
+        voids = whole == VOID
+        whole[voids] = np.nan  # no nodata declared, as in Copernicus tiles
+
+        def tile(south, west):
+            r0, c0 = (47 - (south + 1)) * 1200, (west - 10) * 1200
+            name = self.path("cop_%d_%d.tif" % (south, west))
+            write_tif(name, whole[r0:r0 + 1200, c0:c0 + 1200], posts_transform(west, south + 1, d, d))
+            return name
+
+        tiles = [tile(s, w) for s in (45, 46) for w in (10, 11)]
+        whole[voids] = VOID
+        self.make(*tiles)
+        cells = {(s, w): read_cell(os.path.join(self.out, "e%03d/n%02d.dt1" % (w, s)))[0]
+                 for s in (45, 46) for w in (10, 11)}
+        self.assertEqual(len(files_under(self.out)), 4)
+        np.testing.assert_array_equal(cells[(45, 10)][:, -1], cells[(45, 11)][:, 0])
+        np.testing.assert_array_equal(cells[(46, 10)][-1, :], cells[(45, 10)][0, :])
+        np.testing.assert_array_equal(cells[(46, 10)][:1200, :], whole[:1200, :1201])
+        # Alone, a tile leaves its east and south edges void and says so.
+        alone = os.path.join(self.dir, "alone")
+        self.assertEqual(run("-o", alone, "-q", tiles[2]).returncode, 0)
+        made, meta = read_cell(os.path.join(alone, "e010/n46.dt1"))
+        self.assertTrue((made[:, -1] == VOID).all() and (made[-1, :] == VOID).all())
+        np.testing.assert_array_equal(made[:-1, :-1], whole[:1200, :1200])
+        self.assertEqual(meta["DTED_PartialCellIndicator"], "99")
+
+    def test_voids_from_nan_nodata_and_outside_every_source(self):
+        heights = terrain(121, 121).astype(np.float32)
+        d = 1 / 120
+        cases = {"NaN": (np.nan, None, gdal.GDT_Float32), "nodata": (-9999, -9999, gdal.GDT_Int16)}
+        for name, (marker, nodata, dtype) in cases.items():
+            with self.subTest(void=name):
+                source = heights.copy()
+                source[source == VOID] = marker
+                source[10:20, 30:40] = marker
+                source = source[:, :80]  # the east third lies outside the source
+                write_tif(self.path("v.tif"), source, posts_transform(10, 46, d, d), nodata=nodata, dtype=dtype)
+                self.make("--force", "--level", "0", self.path("v.tif"))
+                made, meta = read_cell(os.path.join(self.out, "e010/n45.dt0"))
+                expected = heights.copy()
+                expected[10:20, 30:40] = VOID
+                expected[:, 80:] = VOID
+                np.testing.assert_array_equal(made, expected)
+                share = 100 * np.count_nonzero(expected != VOID) // expected.size
+                self.assertEqual(meta["DTED_PartialCellIndicator"], "%02d" % share)
+
+    def test_a_void_is_never_averaged_into_its_neighbours(self):
+        """Posts halfway between source pixels: those whose bilinear kernel
+        touches the void pixel take their nearest pixel's height."""
+        d = 1 / 120
+        source = np.arange(122 * 122, dtype=np.float32).reshape(122, 122) % 97
+        source[60, 60] = np.nan
+        # Pixel centres a quarter interval west and north of the posts.
+        write_tif(self.path("q.tif"), source, posts_transform(10 - d / 4, 46 + d / 4, d, d))
+        self.make("--level", "0", self.path("q.tif"))
+        made, _ = read_cell(os.path.join(self.out, "e010/n45.dt0"))
+        # Post (row r, column c) lies between pixels r, r+1 and c, c+1, nearest to (r, c).
+        self.assertEqual(made[60, 60], VOID)
+        for r, c in [(59, 59), (59, 60), (60, 59)]:
+            self.assertEqual(made[r, c], round(float(source[r, c])), (r, c))
+        fx = fy = 0.25
+        bilinear = ((1 - fy) * ((1 - fx) * source[58, 58] + fx * source[58, 59])
+                    + fy * ((1 - fx) * source[59, 58] + fx * source[59, 59]))
+        self.assertEqual(made[58, 58], round(float(bilinear)))
+
+    def test_feet_become_metres(self):
+        heights = np.full((121, 121), 1000.0, dtype=np.float32)
+        write_tif(self.path("ft.tif"), heights, posts_transform(10, 46, 1 / 120, 1 / 120), unit="ft")
+        self.make(self.path("ft.tif"))
+        made, _ = read_cell(os.path.join(self.out, "e010/n45.dt0"))
+        self.assertTrue((made == 305).all())
+
+    def test_refusals_write_nothing(self):
+        d = 1 / 120
+        gt = posts_transform(10, 46, d, d)
+        write_tif(self.path("plain.tif"), terrain(121, 121).astype(np.float32), None)
+        write_tif(self.path("bands.tif"), terrain(121, 121).astype(np.float32), gt, nodata=VOID, bands=2)
+        with open(self.path("text.tif"), "w") as f:
+            f.write("not a raster\n")
+        local = 'LOCAL_CS["site grid",UNIT["metre",1],AXIS["X",EAST],AXIS["Y",NORTH]]'
+        write_tif(self.path("local.tif"), terrain(121, 121).astype(np.float32), (0, 1, 0, 121, 0, -1), local)
+        high = terrain(121, 121).astype(np.float32)
+        high[5, 7] = 40000
+        write_tif(self.path("high.tif"), high, gt, nodata=VOID)
+        cases = [("plain.tif", "no georeferencing"), ("bands.tif", "2 bands; choose one with --band"),
+                 ("text.tif", "could not be read"), ("local.tif", "cannot be transformed to WGS 84"),
+                 ("high.tif", "40000.0 m at 45.958333 N, 10.058333 E")]
+        for name, reason in cases:
+            with self.subTest(source=name):
+                self.refused(self.path(name), reason)
+        self.make("--band", "2", self.path("bands.tif"))
+
+    def test_two_shards_make_the_tree_of_one_run(self):
+        d = 1 / 120
+        write_tif(self.path("wide.tif"), terrain(361, 241).astype(np.float32), posts_transform(10, 47, d, d), nodata=VOID)
+        self.make(self.path("wide.tif"))
+        whole = files_under(self.out)
+        self.assertEqual(len(whole), 6)
+        sharded = os.path.join(self.dir, "sharded")
+        parts = []
+        for k in (0, 1):
+            result = run("-o", sharded, "-q", "--shard", "%d/2" % k, self.path("wide.tif"))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            parts.append(len(files_under(sharded)))
+        self.assertEqual(parts, [3, 6])
+        self.assertEqual(files_under(sharded), whole)
+        for name in whole:
+            with open(os.path.join(self.out, name), "rb") as a, open(os.path.join(sharded, name), "rb") as b:
+                self.assertEqual(a.read(), b.read(), name)
+        again = run("-o", sharded, "--skip-existing", "--shard", "1/2", self.path("wide.tif"))
+        self.assertEqual(again.returncode, 0)
+        self.assertIn("0 made, 3 skipped, 0 failed", again.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

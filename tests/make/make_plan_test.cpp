@@ -1,0 +1,187 @@
+// The parts of harlune-make that need no GDAL: which cells, where their posts
+// lie and where they go, the resampling rule at voids, the command line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "cell_grid.h"
+#include "made_cell.h"
+#include "make_command_line.h"
+#include "resampling.h"
+
+namespace {
+
+using make::CellId;
+
+TEST(CellGrid, EachZoneHasItsOwnLongitudeSpacing) {
+    const struct {
+        int level, south, lines, lonTenths, latTenths;
+    } cases[] = {
+        {2, 45, 3601, 10, 10}, {2, 50, 1801, 20, 10}, {2, -50, 3601, 10, 10},  // south: the equator-side edge
+        {2, -51, 1801, 20, 10}, {1, 70, 401, 90, 30},  {1, 79, 301, 120, 30}, {0, 89, 21, 1800, 300},
+        {0, -90, 21, 1800, 300}, {1, 0, 1201, 30, 30}, {1, -1, 1201, 30, 30},
+    };
+    for (const auto& c : cases) {
+        const make::CellGrid grid = make::cellGrid(c.level, {c.south, 10});
+        EXPECT_EQ(grid.lines, c.lines) << c.level << " " << c.south;
+        EXPECT_EQ(grid.lonIntervalTenths, c.lonTenths) << c.level << " " << c.south;
+        EXPECT_EQ(grid.latIntervalTenths, c.latTenths) << c.level << " " << c.south;
+        EXPECT_DOUBLE_EQ(grid.longitudeOf(grid.lines - 1), 11.0);
+        EXPECT_DOUBLE_EQ(grid.latitudeOf(grid.points - 1), c.south + 1.0);
+    }
+}
+
+TEST(CellGrid, PathsAreLongitudeFolderThenLatitudeFile) {
+    EXPECT_EQ(make::cellPath({45, 10}, 2), "e010/n45.dt2");
+    EXPECT_EQ(make::cellPath({-1, -122}, 1), "w122/s01.dt1");
+    EXPECT_EQ(make::cellPath({0, 0}, 0), "e000/n00.dt0");
+    EXPECT_EQ(make::cellPath({-90, -180}, 0), "w180/s90.dt0");
+}
+
+TEST(CellGrid, CellsMeetingABoxLeaveOutThoseTouchedOnlyAtAnEdge) {
+    const struct {
+        make::Bounds box;
+        std::vector<CellId> cells;
+    } cases[] = {
+        {{10, 45, 11, 46}, {{45, 10}}},  // an SRTM tile's pixel centres: edges shared, one cell
+        {{10, 45, 11.0000000001, 46}, {{45, 10}}},
+        {{9.5, 45, 10.5, 45.5}, {{45, 9}, {45, 10}}},
+        {{-0.5, -0.5, 0.5, 0.5}, {{-1, -1}, {0, -1}, {-1, 0}, {0, 0}}},
+        {{179.5, 89.5, 181, 91}, {{89, 179}}},  // clipped to the globe
+        {{10, 45, 10, 46}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(make::cellsMeeting(c.box), c.cells) << c.box.west << " " << c.box.south;
+    }
+}
+
+TEST(CellGrid, ShardsSplitTheSortedListWithoutOverlap) {
+    const std::vector<CellId> cells = make::cellsMeeting({0, 0, 3, 2});  // 6 cells
+    EXPECT_EQ(make::shardOf(cells, 0, 1), cells);
+    EXPECT_EQ(make::shardOf(cells, 0, 4), (std::vector<CellId>{cells[0], cells[4]}));
+    EXPECT_EQ(make::shardOf(cells, 3, 4), (std::vector<CellId>{cells[3]}));
+    EXPECT_TRUE(make::shardOf(cells, 6, 7).empty());
+}
+
+TEST(CellGrid, DefaultLevelIsTheFinestNotFinerThanTheSource) {
+    const struct {
+        double spacing;
+        int level;
+    } cases[] = {{1, 2}, {0.5, 2}, {1.005, 2}, {2, 1}, {3, 1}, {3.02, 1}, {10, 0}, {30, 0}, {120, 0}};
+    for (const auto& c : cases) EXPECT_EQ(make::finestLevelFor(c.spacing), c.level) << c.spacing;
+}
+
+TEST(MadeCell, PartialCellIndicatorNeverClaimsAWholeOrAnEmptyCell) {
+    const struct {
+        std::size_t withData, posts;
+        int indicator;
+    } cases[] = {{100, 100, 0}, {99, 100, 99}, {9999, 10000, 99}, {1, 10000, 1}, {50, 100, 50}, {1, 3, 33}};
+    for (const auto& c : cases) EXPECT_EQ(dted::partialCellIndicator(c.withData, c.posts), c.indicator);
+}
+
+// A 4 × 4 source of heights 10·row + column, with one void.
+class Resampling : public ::testing::Test {
+protected:
+    static constexpr float kVoid = std::numeric_limits<float>::quiet_NaN();
+    float heights[16] = {0, 1, 2, 3, 10, 11, 12, 13, 20, 21, kVoid, 23, 30, 31, 32, 33};
+    make::SourceWindow window{heights, 0, 0, 4, 4};
+
+    double at(double x, double y, make::Resampling method, make::Footprint f = {}) {
+        return make::sampleHeight(window, x, y, method, f);
+    }
+};
+
+TEST_F(Resampling, PostsOnPixelCentresTakeThePixelAsItIs) {
+    for (auto method : {make::Resampling::Nearest, make::Resampling::Bilinear, make::Resampling::Cubic,
+                        make::Resampling::Average}) {
+        EXPECT_EQ(at(1, 1, method, {1.5, 1.5}), 11);
+        EXPECT_EQ(at(3.0000001, 0, method, {1.5, 1.5}), 3);
+        EXPECT_TRUE(std::isnan(at(2, 2, method)));
+    }
+}
+
+TEST_F(Resampling, InterpolationThatWouldTouchAVoidTakesTheNearestPixel) {
+    const struct {
+        double x, y;
+        make::Resampling method;
+        double expected;  // NaN: void
+    } cases[] = {
+        {0.5, 0.5, make::Resampling::Bilinear, 5.5},
+        {1.25, 1.75, make::Resampling::Bilinear, 21},  // touches (2, 2): nearest is (1, 2)
+        {1.75, 1.75, make::Resampling::Bilinear, kVoid},
+        {2, 1.5, make::Resampling::Bilinear, kVoid},    // on column 2, halfway to the void
+        {1, 1.5, make::Resampling::Bilinear, 16},       // on column 1, the void weighs nothing
+        {1.4, 1.4, make::Resampling::Cubic, 11},       // its 4 x 4 reaches the void
+        {3.4, 0, make::Resampling::Bilinear, 3},        // past the source's last column
+        {4.5, 0, make::Resampling::Bilinear, kVoid},    // outside it
+        {0.5, 0.5, make::Resampling::Nearest, 11},
+    };
+    for (const auto& c : cases) {
+        const double h = at(c.x, c.y, c.method);
+        if (std::isnan(c.expected)) {
+            EXPECT_TRUE(std::isnan(h)) << c.x << " " << c.y << " gave " << h;
+        } else {
+            EXPECT_NEAR(h, c.expected, 1e-9) << c.x << " " << c.y;
+        }
+    }
+}
+
+TEST_F(Resampling, AverageWeighsThePixelsUnderThePostsFootprint) {
+    // Half a pixel into each neighbour: a quarter of the weight to each side.
+    EXPECT_NEAR(at(1, 0.5, make::Resampling::Average, {1, 0.5}), (0.25 * 0 + 0.5 * 1 + 0.25 * 2 + 0.25 * 10 + 0.5 * 11 + 0.25 * 12) / 2, 1e-9);
+    EXPECT_EQ(at(1.4, 1.4, make::Resampling::Average, {1, 1}), 11);  // a footprint over the void: nearest
+    // A target no coarser than the source averages nothing: bilinear.
+    EXPECT_NEAR(at(0.5, 0.5, make::Resampling::Average, {0.5, 0.5}), 5.5, 1e-9);
+}
+
+TEST(MakeCommandLine, RefusesWhatMakesNoSense) {
+    const struct {
+        std::vector<const char*> args;
+        const char* error;
+    } cases[] = {
+        {{"a.tif"}, "expected -o OUTDIR"},
+        {{"-o", "out"}, "expected at least one SOURCE"},
+        {{"-o", "out", "--force", "--skip-existing", "a.tif"}, "--force and --skip-existing cannot go together"},
+        {{"-o", "out", "--level", "3", "a.tif"}, "--level needs a level: 0, 1 or 2"},
+        {{"-o", "out", "--bounds", "10", "45", "10", "46", "a.tif"}, "--bounds needs W S E N"},
+        {{"-o", "out", "--bounds", "10", "45", "11", "a.tif"}, "--bounds needs W S E N"},
+        {{"-o", "out", "--shard", "2/2", "a.tif"}, "--shard needs K/N"},
+        {{"-o", "out", "--shard", "1", "a.tif"}, "--shard needs K/N"},
+        {{"-o", "out", "--producer", "NINE CHRS", "a.tif"}, "--producer needs up to 8"},
+        {{"-o", "out", "--edition", "0", "a.tif"}, "--edition needs a number from 1 to 99"},
+        {{"-o", "out", "--vertical-datum", "NAVD88", "a.tif"}, "--vertical-datum needs MSL or E96"},
+        {{"-o", "out", "--resampling", "lanczos", "a.tif"}, "--resampling needs"},
+        {{"-o", "out", "--band", "0", "a.tif"}, "--band needs"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"harlune-make"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const make::MakeCommand command = make::parseMakeCommand(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(command.usageError.rfind(c.error, 0), 0u) << c.error << " but got: " << command.usageError;
+    }
+}
+
+TEST(MakeCommandLine, ReadsEveryOption) {
+    const char* argv[] = {"harlune-make", "-o",       "out",  "--level=1",      "--bounds", "-123", "-2", "-121",
+                          "1",            "--shard",  "3/8",  "--resampling",   "average",  "--producer", "USGS",
+                          "--edition",    "12",       "--vertical-datum=E96",   "-j2",      "--sync",     "a.tif",
+                          "b.hgt.zip"};
+    const make::MakeCommand c = make::parseMakeCommand(sizeof argv / sizeof argv[0], argv);
+    ASSERT_EQ(c.usageError, "");
+    EXPECT_EQ(*c.level, 1);
+    EXPECT_EQ(c.bounds->west, -123);
+    EXPECT_EQ(c.bounds->north, 1);
+    EXPECT_EQ(c.shardIndex, 3);
+    EXPECT_EQ(c.shardCount, 8);
+    EXPECT_EQ(c.resampling, make::Resampling::Average);
+    EXPECT_EQ(c.producer, "USGS");
+    EXPECT_EQ(c.edition, 12);
+    EXPECT_EQ(c.verticalDatum, "E96");
+    EXPECT_EQ(c.jobs, 2);
+    EXPECT_TRUE(c.sync);
+    EXPECT_EQ(c.sources, (std::vector<std::string>{"a.tif", "b.hgt.zip"}));
+}
+
+}  // namespace
