@@ -65,40 +65,56 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-echo "Building the Windows libraries into $prefix"
-rm -rf "$prefix"
-mkdir -p "$prefix"
+# Each stage leaves a mark when it is done, so a run that was stopped
+# (CI's time, a full disk) goes on where it was: make takes up a
+# half-built wxWidgets where it stopped.
+echo "Building the Windows libraries into $prefix" >&2
 work="$prefix/.work"
 mkdir -p "$work"
 cd "$work"
 dsc_of() { echo "$sources/${1}_${2#*:}.dsc"; }
-dpkg-source -q -x "$(dsc_of libpng1.6 "$png_version")" png >/dev/null
-dpkg-source -q -x "$(dsc_of wxwidgets3.2 "$wx_version")" wx >/dev/null
-png_src=png
-(
-  cd "$png_src"
-  ./configure -q --host=$host --build=x86_64-linux-gnu --prefix="$prefix" \
-    "${png_options[@]}"
-  make -s -j"$jobs" install
-)
+done_mark() { echo "$prefix/.$1-built"; }
 
-wx_src=wx
-mkdir -p "$wx_src/build-msw"
-(
-  cd "$wx_src/build-msw"
-  ../configure -q --host=$host --build=x86_64-linux-gnu --prefix="$prefix" \
-    "${wx_options[@]}" CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib"
-  make -s -j"$jobs"
-  make -s install
-)
+if [ ! -f "$(done_mark googletest)" ]; then
+  cmake -S /usr/src/googletest -B "$work/googletest" \
+    -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -Dgtest_disable_pthreads=OFF >/dev/null
+  cmake --build "$work/googletest" -j"$jobs" >/dev/null
+  cmake --install "$work/googletest" >/dev/null
+  touch "$(done_mark googletest)"
+fi
 
-mkdir -p "$work/googletest"
-cmake -S /usr/src/googletest -B "$work/googletest" \
-  -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -Dgtest_disable_pthreads=OFF >/dev/null
-cmake --build "$work/googletest" -j"$jobs" >/dev/null
-cmake --install "$work/googletest" >/dev/null
+if [ ! -f "$(done_mark png)" ]; then
+  rm -rf png
+  dpkg-source -q -x "$(dsc_of libpng1.6 "$png_version")" png >/dev/null
+  (
+    cd png
+    ./configure -q --host=$host --build=x86_64-linux-gnu --prefix="$prefix" \
+      "${png_options[@]}"
+    make -s -j"$jobs" install
+  ) >&2
+  touch "$(done_mark png)"
+fi
+
+if [ ! -f "$(done_mark wx)" ]; then
+  if [ ! -f wx/build-msw/config.status ]; then
+    rm -rf wx
+    dpkg-source -q -x "$(dsc_of wxwidgets3.2 "$wx_version")" wx >/dev/null
+    mkdir -p wx/build-msw
+    (
+      cd wx/build-msw
+      ../configure -q --host=$host --build=x86_64-linux-gnu --prefix="$prefix" \
+        "${wx_options[@]}" CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib"
+    ) >&2
+  fi
+  (
+    cd wx/build-msw
+    make -s -j"$jobs"
+    make -s install
+  ) >&2
+  touch "$(done_mark wx)"
+fi
 
 rm -rf "$work"
 touch "$prefix/.complete"

@@ -1,10 +1,12 @@
 // What only Windows asks of the cell files: device names refused as
 // outputs, paths past 260 characters, names outside ASCII, no output taken
-// over while another program holds it open, temporary files of writers
-// that are gone removed, and outputs that differ only in case clashing.
+// over while another program holds it open, only the file seen replaced,
+// temporary files of writers that are gone removed, and outputs that differ
+// only in case clashing.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "cell_builder.h"
@@ -23,10 +25,12 @@ using dted::ReplacePolicy;
 const Bytes kCell{'c', 'e', 'l', 'l'};
 const Bytes kOld{'o', 'l', 'd'};
 
-dted::Result writeCell(const std::string& target, ReplacePolicy policy) {
-    dted::CellOutput output(target, {policy, false});
+dted::Result writeCell(const std::string& target, dted::WriteOptions options,
+                       const std::function<void()>& meanwhile = [] {}) {
+    dted::CellOutput output(target, options);
     if (auto opened = output.open(); !opened.ok) return opened;
     if (auto written = output.append(kCell.data(), kCell.size()); !written.ok) return written;
+    meanwhile();
     return output.publish();
 }
 
@@ -54,7 +58,7 @@ TEST_P(DeviceNames, AreRefusedAsOutputsWithTheReasonAndLookAlikesAreWritten) {
     const auto result = writeCell(dir / c.name, ReplacePolicy::KeepExisting);
     if (c.reserved) {
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.message, dted::text::kCouldNotOpen);
+        EXPECT_EQ(result.message, dted::text::kCouldNotWrite);
         EXPECT_EQ(result.detail, (dir / c.name) + ": a device name Windows keeps in every folder");
         EXPECT_TRUE(dir.entries().empty());
     } else {
@@ -78,7 +82,7 @@ TEST(DeviceNames, AreRefusedByAWholeConversionBeforeItLooksForAnExistingOutput) 
     const auto outcome =
         dted::runConvertCommand(dir / "n45.dt1", dir / "nul.dt2", [](const std::string&) { return false; });
     EXPECT_EQ(outcome.status, dted::ConvertStatus::Failed);
-    EXPECT_EQ(outcome.result.message, dted::text::kCouldNotOpen);
+    EXPECT_EQ(outcome.result.message, dted::text::kCouldNotWrite);
 }
 
 TEST(LongPaths, AreWrittenAndReadPastTheOldLimit) {
@@ -128,6 +132,62 @@ TEST(Publishing, FailsClearlyWhileAnotherProgramHoldsTheOutputOpen) {
     EXPECT_EQ(readFile(dir / "n45.dt2"), kOld);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"n45.dt2"});
 }
+
+// Windows cannot exchange two names: the file to replace is looked at just
+// before the move, and one that is not the file seen is kept.
+struct SeenCase {
+    const char* name;
+    std::function<void(const std::string& target)> meanwhile;  // between the look and the publishing
+    bool published;
+    Bytes left;  // the target's bytes afterwards
+};
+
+void PrintTo(const SeenCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplaceOnlyWhatWasSeen : public ::testing::TestWithParam<SeenCase> {};
+
+TEST_P(ReplaceOnlyWhatWasSeen, AnotherFileOrAChangedOneIsKept) {
+    const SeenCase& c = GetParam();
+    TempDir dir;
+    const std::string target = dir / "out.dt2";
+    writeFile(target, kOld);
+    const auto seen = dted::seeFile(target);
+    ASSERT_TRUE(seen);
+
+    const auto result = writeCell(target, {ReplacePolicy::Replace, false, seen}, [&] { c.meanwhile(target); });
+
+    EXPECT_EQ(result.text(), c.published ? "" : std::string(dted::text::kOutputChanged) + "\n" + target);
+    EXPECT_EQ(readFile(target), c.left);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.dt2"});
+}
+
+const Bytes kAnother{'n', 'e', 'w'};
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ReplaceOnlyWhatWasSeen,
+    ::testing::Values(SeenCase{"Untouched", [](const std::string&) {}, true, kCell},
+                      SeenCase{"AnotherMovedOverIt",
+                               [](const std::string& target) {
+                                   writeFile(target + ".other", kAnother);
+                                   ASSERT_TRUE(::MoveFileExW(dted::widened(target + ".other").c_str(),
+                                                             dted::widened(target).c_str(), MOVEFILE_REPLACE_EXISTING));
+                               },
+                               false, kAnother},
+                      SeenCase{"WrittenToInPlace",
+                               [](const std::string& target) { writeFile(target, {'o', 'l', 'd', '+'}); }, false,
+                               Bytes{'o', 'l', 'd', '+'}},
+                      SeenCase{"RemovedAndAnotherMade",
+                               [](const std::string& target) {
+                                   ASSERT_TRUE(::DeleteFileW(dted::widened(target).c_str()));
+                                   writeFile(target, kAnother);
+                               },
+                               false, kAnother},
+                      SeenCase{"RemovedMeanwhile",
+                               [](const std::string& target) {
+                                   ASSERT_TRUE(::DeleteFileW(dted::widened(target).c_str()));
+                               },
+                               true, kCell}),
+    [](const ::testing::TestParamInfo<SeenCase>& info) { return std::string(info.param.name); });
 
 TEST(TemporaryFiles, OfAWriterThatIsGoneAreRemovedByTheNextButThoseOfThisOneStay) {
     TempDir dir;
