@@ -6,7 +6,8 @@
 # the compiler and this script, so a second run reuses them:
 #   ${HARLUNE_WINDOWS_CACHE:-/var/cache/harlune-windows}/<key>
 # Prints that folder (the prefix holding include/, lib/ and bin/wx-config)
-# as its last line of output.
+# as its last line of output. With HARLUNE_WINDOWS_WINDOW=OFF it stops
+# before wxWidgets, the long part: enough for the command-line programs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=packages.sh
@@ -95,6 +96,11 @@ if [ ! -f "$(done_mark png)" ]; then
     make -s -j"$jobs" install
   ) >&2
   touch "$(done_mark png)"
+fi
+
+if [ "${HARLUNE_WINDOWS_WINDOW:-ON}" = OFF ]; then
+  echo "$prefix"
+  exit 0
 fi
 
 if [ ! -f "$(done_mark wx)" ]; then

@@ -6,12 +6,14 @@
 # other level, byte for byte as the Linux build makes it; a batch with -j 2;
 # harlune-info --json; the refusals and exit statuses; the installer's silent
 # install and uninstall. Needs root (or sudo) and apt; installs what is
-# missing first.
+# missing first. HARLUNE_WINDOWS_WINDOW=OFF builds and tests the command-line
+# programs alone, without wxWidgets, the window, the zip or the installer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
-prefix=$(bash scripts/windows-deps.sh | tail -1)
+window=${HARLUNE_WINDOWS_WINDOW:-ON}
+prefix=$(HARLUNE_WINDOWS_WINDOW=$window bash scripts/windows-deps.sh | tail -1)
 jobs=$(nproc)
 
 echo "== Linux programs to compare with"
@@ -25,8 +27,10 @@ echo "== Windows build"
 windows=build-windows
 cmake -S . -B "$windows" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DHARLUNE_WINDOWS_PREFIX="$prefix" \
-  -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" > /dev/null
-cmake --build "$windows" --target windows_tests windows-packages -j "$jobs" > /dev/null
+  -DHARLUNE_WINDOW="$window" -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" > /dev/null
+targets=(windows_tests harlune-convert harlune-info)
+[ "$window" = OFF ] || targets+=(windows-packages)
+cmake --build "$windows" --target "${targets[@]}" -j "$jobs" > /dev/null
 convert_exe=$PWD/$windows/cli/harlune-convert.exe
 info_exe=$PWD/$windows/cli/harlune-info.exe
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
@@ -117,6 +121,11 @@ status=0
 said=$(run "$convert_exe" "$cell" "$work/NUL.dt2") || status=$?
 [ "$status" = 1 ] && grep -q "a device name Windows keeps in every folder" <<< "$said" ||
   fail "a device name as the output: status $status, $said"
+
+if [ "$window" = OFF ]; then
+  echo "Windows command-line programs built and tested"
+  exit 0
+fi
 
 echo "== The zip"
 unzip -Z1 "$zip" | sort | tr '\n' ' ' | grep -x > /dev/null \
