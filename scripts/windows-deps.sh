@@ -94,7 +94,7 @@ if [ ! -f "$(done_mark png)" ]; then
     ./configure -q --host=$host --build=x86_64-linux-gnu --prefix="$prefix" \
       "${png_options[@]}"
     make -s -j"$jobs" install
-  ) >&2
+  ) >/dev/null
   touch "$(done_mark png)"
 fi
 

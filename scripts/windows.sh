@@ -25,9 +25,11 @@ linux_info=$PWD/$linux/cli/harlune-info
 
 echo "== Windows build"
 windows=build-windows
+wx_config=()
+[ "$window" = OFF ] || wx_config=(-DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config")
 cmake -S . -B "$windows" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DHARLUNE_WINDOWS_PREFIX="$prefix" \
-  -DHARLUNE_WINDOW="$window" -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" > /dev/null
+  -DHARLUNE_WINDOW="$window" "${wx_config[@]}" > /dev/null
 targets=(windows_tests harlune-convert harlune-info)
 [ "$window" = OFF ] || targets+=(windows-packages)
 cmake --build "$windows" --target "${targets[@]}" -j "$jobs" > /dev/null
