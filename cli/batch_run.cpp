@@ -1,6 +1,5 @@
 #include "batch_run.h"
 
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
