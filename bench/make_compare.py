@@ -6,11 +6,14 @@ through GDAL); and a UTM GeoTIFF made into a Level 1 cell, beside the
 correct gdalwarp recipe (-te at the corners widened by half a post, -ts,
 -r bilinear, -of DTED). Rounds are interleaved, outputs removed outside the
 time; times are medians (fastest beside), peak memory GNU time's maximum
-resident set size of the largest process of a run.
+resident set size of the largest process of a run. Processor time (user and
+system, of every process of a run) is given beside the wall clock: it is what
+a program can change, and it is steadier on a busy machine.
 
 Usage: make_compare.py HARLUNE_MAKE ROUNDS
 """
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -45,8 +48,8 @@ def wkt(epsg):
 
 def utm_source(path):
     """A 30 m GeoTIFF in UTM 32N covering the cell 45-46 N, 9-10 E."""
-    step, e0, n1 = 30.0, 415000.0, 5100000.0
-    columns, rows = 3100, 3900
+    step, e0, n1 = 30.0, 495000.0, 5100000.0  # the cell spans 500 to 579 km east, 4983 to 5097 km north
+    columns, rows = 3100, 3960
     y, x = np.mgrid[0:rows, 0:columns]
     h = (200 + 0.02 * x + 0.03 * y + 50 * np.sin(x / 300) * np.cos(y / 250)).astype(np.float32)
     ds = gdal.GetDriverByName("GTiff").Create(path, columns, rows, 1, gdal.GDT_Float32)
@@ -55,17 +58,23 @@ def utm_source(path):
     ds.GetRasterBand(1).WriteArray(h)
 
 
+def processor_seconds():
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return used.ru_utime + used.ru_stime
+
+
 def timed(command, log):
-    begin = time.perf_counter()
+    begin, used = time.perf_counter(), processor_seconds()
     subprocess.run([TIME, "-f", "%M", "-o", log] + command, check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
-    elapsed = time.perf_counter() - begin
+    elapsed, used = time.perf_counter() - begin, processor_seconds() - used
     with open(log) as f:
-        return elapsed, int(f.read().split()[-1]) / 1024
+        return elapsed, used, int(f.read().split()[-1]) / 1024
 
 
 def compare(ours, theirs, outputs, rounds, folder):
     times = {"ours": [], "theirs": []}
+    processor = {"ours": [], "theirs": []}
     memory = {"ours": 0, "theirs": 0}
     for r in range(rounds):
         order = [("ours", ours), ("theirs", theirs)]
@@ -74,10 +83,11 @@ def compare(ours, theirs, outputs, rounds, folder):
                 shutil.rmtree(output, ignore_errors=True) if os.path.isdir(output) else (
                     os.path.exists(output) and os.remove(output))
             subprocess.run(["sync"])
-            elapsed, peak = timed(command, os.path.join(folder, "time.log"))
+            elapsed, used, peak = timed(command, os.path.join(folder, "time.log"))
             times[name].append(elapsed)
+            processor[name].append(used)
             memory[name] = max(memory[name], peak)
-    return times, memory
+    return times, processor, memory
 
 
 def main():
@@ -92,26 +102,30 @@ def main():
         warped = os.path.join(folder, "warped.dt1")
         half = 1 / 2400
         rows = []
-        t, m = compare([make, "-q", "-j", "1", "-o", out, aligned], ["gdal_translate", "-q", aligned, copy],
+        t, p, m = compare([make, "-q", "-j", "1", "-o", out, aligned], ["gdal_translate", "-q", aligned, copy],
                        [out, copy], rounds, folder)
-        rows.append(("aligned 1\" GeoTIFF to Level 2", "`gdal_translate` GeoTIFF copy", t, m, 1.5, "le"))
-        t, m = compare([make, "-q", "-j", "1", "--level", "1", "--bounds", "9", "45", "10", "46", "-o", out, utm],
+        rows.append(("aligned 1\" GeoTIFF to Level 2", "`gdal_translate` GeoTIFF copy", t, p, m, 1.5, "le"))
+        t, p, m = compare([make, "-q", "-j", "1", "--level", "1", "--bounds", "9", "45", "10", "46", "-o", out, utm],
                        ["gdalwarp", "-q", "-t_srs", "EPSG:4326", "-te", str(9 - half), str(45 - half), str(10 + half),
                         str(46 + half), "-ts", "1201", "1201", "-r", "bilinear", "-of", "DTED", utm, warped],
                        [out, warped, warped + ".aux.xml"], rounds, folder)
-        rows.append(("UTM GeoTIFF to Level 1", "`gdalwarp -te -ts -r bilinear -of DTED`", t, m, 3, "ge"))
-        print("| case | harlune-make | against | its time | ratio | peak memory, ours / its | target |")
-        print("|---|---|---|---|---|---|---|")
-        for case, against, t, m, target, kind in rows:
+        rows.append(("UTM GeoTIFF to Level 1", "`gdalwarp -te -ts -r bilinear -of DTED`", t, p, m, 3, "ge"))
+        print("| case | harlune-make | against | its time | ratio | processor time, ours / its | ratio "
+              "| peak memory, ours / its | target |")
+        print("|---|---|---|---|---|---|---|---|---|")
+        for case, against, t, p, m, target, kind in rows:
             ours, theirs = statistics.median(t["ours"]), statistics.median(t["theirs"])
+            used, theirs_used = statistics.median(p["ours"]), statistics.median(p["theirs"])
             ratio = ours / theirs
             if kind == "le":
                 shown, met, goal = "%.2f×" % ratio, ratio <= target, "≤ %g×" % target
+                shown_used = "%.2f×" % (used / theirs_used)
             else:
                 shown, met, goal = "%.1f× faster" % (1 / ratio), 1 / ratio >= target, "≥ %g× faster" % target
-            print("| %s | %.3f s (%.3f s) | %s | %.3f s (%.3f s) | %s | %.1f / %.1f MiB | %s: %s |" % (
-                case, ours, min(t["ours"]), against, theirs, min(t["theirs"]), shown, m["ours"], m["theirs"], goal,
-                "met" if met else "**missed**"))
+                shown_used = "%.1f× faster" % (theirs_used / used)
+            print("| %s | %.3f s (%.3f s) | %s | %.3f s (%.3f s) | %s | %.3f / %.3f s | %s | %.1f / %.1f MiB | %s: %s |" % (
+                case, ours, min(t["ours"]), against, theirs, min(t["theirs"]), shown, used, theirs_used, shown_used,
+                m["ours"], m["theirs"], goal, "met" if met else "**missed**"))
     finally:
         shutil.rmtree(folder)
 

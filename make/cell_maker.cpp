@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "batch_run.h"
+#include "bulk_allocator.h"
 #include "cell_output.h"
 #include "dted_layout.h"
 #include "gdal_source.h"
@@ -26,8 +28,16 @@ constexpr int kPointsPerBand = 64;
 constexpr long long kMostWindowPixels = 2 * 1024 * 1024;
 // Lines turned from rows of posts into records at once.
 constexpr int kLinesPerBlock = 32;
+// Rows of posts asked for ahead while lines are gathered: one row's piece
+// lies a row's length from the last, too far apart for the processor to
+// see the pattern by itself.
+constexpr int kPrefetchRows = 16;
 constexpr int kHighest = 32767;
 constexpr int kLowest = -32766;  // -32767 is the void
+
+// A cell's posts, point after point (rows of one latitude): 26 MB at Level 2,
+// in huge pages where the kernel grants them.
+using CellHeights = std::vector<short, dted::BulkAllocator<short>>;
 
 struct Tile {
     int line0;
@@ -45,11 +55,29 @@ std::string postName(const CellGrid& grid, int line, int point) {
     return text;
 }
 
+// Pixels [x0, x1) × [y0, y1) of a source.
+struct PixelBox {
+    long long x0, x1, y0, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    long long pixels() const { return (x1 - x0) * (y1 - y0); }
+};
+
+// The least whole number not below n / d, for d > 0.
+long ceilDivision(long n, long d) { return n >= 0 ? (n + d - 1) / d : -(-n / d); }
+
+// Pixel (column + step * l, row) for the post on line l of a row, step > 0.
+struct AlignedRow {
+    long column;
+    long step;
+    long row;
+};
+
 // Fills the posts of the cell that are still void from one source.
 class CellFiller {
 public:
-    CellFiller(const GdalSource& source, const CellGrid& grid, Resampling method, std::vector<short>& heights)
+    CellFiller(const GdalSource& source, const CellGrid& grid, Resampling method, CellHeights& heights)
         : source_(source), grid_(grid), method_(method), heights_(heights) {
+        placement_ = source_.linearPlacement(grid_);
         footprint_ = postFootprint();
         reach_ = kernelReach(method_, footprint_);
     }
@@ -67,6 +95,10 @@ public:
 private:
     // Half a post's spacing in source pixels, from the posts at the middle.
     Footprint postFootprint() const {
+        if (placement_) {
+            return {(std::abs(placement_->xPerLine) + std::abs(placement_->xPerPoint)) / 2,
+                    (std::abs(placement_->yPerLine) + std::abs(placement_->yPerPoint)) / 2};
+        }
         const int line = std::min(grid_.lines / 2, grid_.lines - 2);
         const int point = std::min(grid_.points / 2, grid_.points - 2);
         double x[2], y[2], xNext[2], yNext[2];
@@ -90,29 +122,44 @@ private:
         return false;
     }
 
+    // The pixels the tile's posts lie among, before the kernel's reach; the
+    // posts' places are worked out here where they are not linear.
+    PixelBox placeTile(const Tile& t) {
+        double left = std::numeric_limits<double>::max(), right = -left, top = left, bottom = -left;
+        const auto widen = [&](double x, double y) {
+            if (std::isnan(x) || std::isnan(y)) return;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        };
+        if (placement_) {
+            for (const int l : {t.line0, t.line0 + t.lines - 1}) {
+                for (const int p : {t.point0, t.point0 + t.points - 1}) widen(placement_->x(l, p), placement_->y(l, p));
+            }
+        } else {
+            const std::size_t n = static_cast<std::size_t>(t.lines) * t.points;
+            x_.resize(n);
+            y_.resize(n);
+            for (int p = 0; p < t.points; ++p) {
+                source_.postPositions(grid_, t.point0 + p, t.line0, t.lines, &x_[p * std::size_t(t.lines)],
+                                      &y_[p * std::size_t(t.lines)]);
+            }
+            for (std::size_t i = 0; i < n; ++i) widen(x_[i], y_[i]);
+        }
+        if (left > right) return {0, 0, 0, 0};
+        return {static_cast<long long>(std::floor(left)), static_cast<long long>(std::ceil(right)) + 1,
+                static_cast<long long>(std::floor(top)), static_cast<long long>(std::ceil(bottom)) + 1};
+    }
+
     bool fillTile(const Tile& t, dted::Result& failure) {
         if (!anyVoid(t)) return true;
-        const std::size_t n = static_cast<std::size_t>(t.lines) * t.points;
-        std::vector<double> x(n), y(n);
-        for (int p = 0; p < t.points; ++p) {
-            source_.postPositions(grid_, t.point0 + p, t.line0, t.lines, &x[p * std::size_t(t.lines)],
-                                  &y[p * std::size_t(t.lines)]);
-        }
-        double left = std::numeric_limits<double>::max(), right = -left, top = left, bottom = -left;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (std::isnan(x[i]) || std::isnan(y[i])) continue;
-            left = std::min(left, x[i]);
-            right = std::max(right, x[i]);
-            top = std::min(top, y[i]);
-            bottom = std::max(bottom, y[i]);
-        }
-        if (left > right) return true;
-        const long long x0 = std::max<long long>(0, static_cast<long long>(std::floor(left)) - reach_);
-        const long long x1 = std::min<long long>(source_.width(), static_cast<long long>(std::ceil(right)) + reach_ + 1);
-        const long long y0 = std::max<long long>(0, static_cast<long long>(std::floor(top)) - reach_);
-        const long long y1 = std::min<long long>(source_.height(), static_cast<long long>(std::ceil(bottom)) + reach_ + 1);
-        if (x0 >= x1 || y0 >= y1) return true;
-        if ((x1 - x0) * (y1 - y0) > kMostWindowPixels && n > 1) {
+        const PixelBox placed = placeTile(t);
+        if (placed.empty()) return true;
+        const PixelBox box{std::max<long long>(0, placed.x0 - reach_), std::min<long long>(source_.width(), placed.x1 + reach_),
+                           std::max<long long>(0, placed.y0 - reach_), std::min<long long>(source_.height(), placed.y1 + reach_)};
+        if (box.empty()) return true;
+        if (box.pixels() > kMostWindowPixels && static_cast<std::size_t>(t.lines) * t.points > 1) {
             const bool splitLines = t.lines > 1 && (t.lines >= t.points || t.points == 1);
             const Tile first = splitLines ? Tile{t.line0, t.lines / 2, t.point0, t.points}
                                           : Tile{t.line0, t.lines, t.point0, t.points / 2};
@@ -122,31 +169,112 @@ private:
             return fillTile(first, failure) && fillTile(second, failure);
         }
         std::string error;
-        if (!source_.read(int(x0), int(y0), int(x1 - x0), int(y1 - y0), pixels_, error)) {
+        if (!source_.read(int(box.x0), int(box.y0), int(box.x1 - box.x0), int(box.y1 - box.y0), pixels_, error)) {
             failure = dted::Result::failure("Source could not be read", error);
             return false;
         }
-        const SourceWindow window{pixels_.data(), int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+        const SourceWindow window{pixels_.data(), int(box.x0), int(box.y0), int(box.x1 - box.x0), int(box.y1 - box.y0)};
+        rowX_.resize(static_cast<std::size_t>(t.lines));
+        rowY_.resize(static_cast<std::size_t>(t.lines));
         for (int p = 0; p < t.points; ++p) {
-            short* posts = row(t.point0 + p) + t.line0;
-            const double* xs = &x[static_cast<std::size_t>(p) * t.lines];
-            const double* ys = &y[static_cast<std::size_t>(p) * t.lines];
-            for (int l = 0; l < t.lines; ++l) {
-                if (posts[l] != dted::kVoidElevation || std::isnan(xs[l]) || std::isnan(ys[l])) continue;
-                const double height = heightAt(window, xs[l], ys[l]);
-                if (std::isnan(height)) continue;
-                if (!(height > kLowest - 0.5 && height < kHighest + 0.5)) {
-                    char value[32];
-                    std::snprintf(value, sizeof value, "%.1f m", height);
-                    failure = dted::Result::failure("Source height cannot be held by a DTED cell",
-                                                    source_.path() + ": " + value + " at " +
-                                                        postName(grid_, t.line0 + l, t.point0 + p));
-                    return false;
-                }
-                posts[l] = static_cast<short>(nearestWhole(height));
+            const int point = t.point0 + p;
+            if (const auto aligned = alignedRow(t, point)) {
+                if (!copyRow(window, t, point, *aligned, failure)) return false;
+                continue;
             }
+            if (placement_) {
+                for (int l = 0; l < t.lines; ++l) {
+                    rowX_[l] = placement_->x(t.line0 + l, point);
+                    rowY_[l] = placement_->y(t.line0 + l, point);
+                }
+            }
+            const std::size_t placed = static_cast<std::size_t>(p) * t.lines;
+            const double* xs = placement_ ? rowX_.data() : x_.data() + placed;
+            const double* ys = placement_ ? rowY_.data() : y_.data() + placed;
+            if (!fillRow(window, t, point, xs, ys, failure)) return false;
         }
         return true;
+    }
+
+    // A row whose posts all lie on pixel centres, a whole number of pixels
+    // apart (an aligned source, or one finer by a whole factor): each post
+    // takes its pixel's height as the test of each post would find, without
+    // the test.
+    std::optional<AlignedRow> alignedRow(const Tile& t, int point) const {
+        if (!placement_) return std::nullopt;
+        const double x = placement_->x(t.line0, point);
+        const double y = placement_->y(t.line0, point);
+        const AlignedRow aligned{nearestWhole(x), nearestWhole(placement_->xPerLine), nearestWhole(y)};
+        const double span = t.lines - 1;
+        if (aligned.step < 1 ||
+            std::abs(x - aligned.column) + std::abs(placement_->xPerLine - aligned.step) * span >= kOnCentre ||
+            std::abs(y - aligned.row) + std::abs(placement_->yPerLine) * span >= kOnCentre) {
+            return std::nullopt;
+        }
+        return aligned;
+    }
+
+    bool copyRow(const SourceWindow& window, const Tile& t, int point, const AlignedRow& aligned,
+                 dted::Result& failure) {
+        if (aligned.row < window.y0 || aligned.row >= window.y0 + window.height) return true;
+        // The lines whose pixels lie within the window.
+        const long first = std::max(0L, ceilDivision(window.x0 - aligned.column, aligned.step));
+        const long last = std::min<long>(t.lines, ceilDivision(window.x0 + window.width - aligned.column, aligned.step));
+        const float* pixels =
+            window.heights + static_cast<long>(aligned.row - window.y0) * window.width + (aligned.column - window.x0);
+        short* posts = row(point) + t.line0;
+        // Without branches, so that the compiler can do several posts at once;
+        // a row with a height no cell can hold is gone through post by post
+        // to name the first void one that would take it.
+        bool holdableRow = true;
+        for (long l = first; l < last; ++l) {
+            const float height = pixels[aligned.step * l];
+            holdableRow &= std::isnan(height) | ((height > kLowest - 0.5f) & (height < kHighest + 0.5f));
+        }
+        if (!holdableRow) return copyRowPostByPost(pixels, t, point, aligned.step, first, last, failure);
+        for (long l = first; l < last; ++l) {
+            const float height = pixels[aligned.step * l];
+            const bool takes = posts[l] == dted::kVoidElevation && !std::isnan(height);
+            const short made = static_cast<short>(nearestWhole(takes ? height : 0.0f));
+            posts[l] = takes ? made : posts[l];
+        }
+        return true;
+    }
+
+    bool copyRowPostByPost(const float* pixels, const Tile& t, int point, long step, long first, long last,
+                           dted::Result& failure) {
+        short* posts = row(point) + t.line0;
+        for (long l = first; l < last; ++l) {
+            const float height = pixels[step * l];
+            if (posts[l] != dted::kVoidElevation || std::isnan(height)) continue;
+            if (!holdable(height, t.line0 + static_cast<int>(l), point, failure)) return false;
+            posts[l] = static_cast<short>(nearestWhole(height));
+        }
+        return true;
+    }
+
+    // The posts of one row from the places given, which are NaN where the
+    // post has none.
+    bool fillRow(const SourceWindow& window, const Tile& t, int point, const double* xs, const double* ys,
+                 dted::Result& failure) {
+        short* posts = row(point) + t.line0;
+        for (int l = 0; l < t.lines; ++l) {
+            if (posts[l] != dted::kVoidElevation || std::isnan(xs[l]) || std::isnan(ys[l])) continue;
+            const double height = heightAt(window, xs[l], ys[l]);
+            if (std::isnan(height)) continue;
+            if (!holdable(height, t.line0 + l, point, failure)) return false;
+            posts[l] = static_cast<short>(nearestWhole(height));
+        }
+        return true;
+    }
+
+    bool holdable(double height, int line, int point, dted::Result& failure) const {
+        if (height > kLowest - 0.5 && height < kHighest + 0.5) return true;
+        char value[32];
+        std::snprintf(value, sizeof value, "%.1f m", height);
+        failure = dted::Result::failure("Source height cannot be held by a DTED cell",
+                                        source_.path() + ": " + value + " at " + postName(grid_, line, point));
+        return false;
     }
 
     // A post on a pixel centre, the whole of an aligned source, is looked
@@ -163,10 +291,13 @@ private:
     const GdalSource& source_;
     const CellGrid& grid_;
     Resampling method_;
-    std::vector<short>& heights_;
+    CellHeights& heights_;
+    std::optional<LinearPlacement> placement_;
     Footprint footprint_;
     int reach_ = 1;
     std::vector<float> pixels_;
+    std::vector<double> x_, y_;  // places of a tile's posts, point after point, when not linear
+    std::vector<double> rowX_, rowY_;  // of one row's, when linear
 };
 
 std::unique_ptr<GdalSource> openGroup(const SourceGroup& group, int band, dted::Result& failure) {
@@ -186,7 +317,7 @@ struct DataCount {
     bool inside = false;  // a post off the cell's edges holds data
 };
 
-DataCount countData(const CellGrid& grid, const std::vector<short>& heights) {
+DataCount countData(const CellGrid& grid, const CellHeights& heights) {
     DataCount count;
     for (int p = 0; p < grid.points; ++p) {
         const short* posts = &heights[static_cast<std::size_t>(p) * grid.lines];
@@ -199,7 +330,7 @@ DataCount countData(const CellGrid& grid, const std::vector<short>& heights) {
     return count;
 }
 
-dted::Result writeCell(const CellGrid& grid, const std::vector<short>& heights, int partialCell,
+dted::Result writeCell(const CellGrid& grid, const CellHeights& heights, int partialCell,
                        const std::string& output, const MakeSettings& settings) {
     dted::MadeCellHeader header;
     header.level = grid.level;
@@ -231,6 +362,7 @@ dted::Result writeCell(const CellGrid& grid, const std::vector<short>& heights, 
         const int lines = std::min(kLinesPerBlock, grid.lines - line0);
         for (int p = 0; p < grid.points; ++p) {
             const short* posts = &heights[static_cast<std::size_t>(p) * grid.lines + line0];
+            if (p + kPrefetchRows < grid.points) __builtin_prefetch(posts + static_cast<std::size_t>(kPrefetchRows) * grid.lines);
             for (int l = 0; l < lines; ++l) block[static_cast<std::size_t>(l) * grid.points + p] = posts[l];
         }
         for (int l = 0; l < lines && stream.ok(); ++l) {
@@ -248,7 +380,7 @@ CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, const s
                     const MakeSettings& settings) {
     if (!settings.force && outputExists(output)) return {false, std::string(dted::text::kOutputExists) + "\n" + escapedForTerminal(output)};
     const CellGrid grid = cellGrid(settings.level, cell);
-    std::vector<short> heights(static_cast<std::size_t>(grid.lines) * grid.points, dted::kVoidElevation);
+    CellHeights heights(static_cast<std::size_t>(grid.lines) * grid.points, dted::kVoidElevation);
     for (const auto& group : groups) {
         dted::Result failure;
         auto source = openGroup(group, settings.band, failure);

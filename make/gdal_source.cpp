@@ -19,8 +19,14 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The block cache of each process: enough for a cell's strips of any source,
 // small enough that a worker stays within its memory.
 constexpr long long kBlockCacheBytes = 8 * 1024 * 1024;
-// The approximate transformer's error allowance in source pixels, as gdalwarp's.
+// How far interpolated places of posts may lie from the exact ones, in
+// source pixels: gdalwarp's allowance for its approximate transformer.
 constexpr double kTransformError = 0.125;
+// An affine way from a cell to a source must hold at every sample of a grid
+// of this many intervals each way, to this many pixels: far below the
+// on-centre test and the rounding of heights.
+constexpr int kLinearSamples = 16;
+constexpr double kLinearTolerance = 1e-7;
 // Positions sampled along each edge of a source to find its footprint.
 constexpr int kEdgeSamples = 64;
 constexpr double kFootMetres = 0.3048;
@@ -100,7 +106,7 @@ void setUpGdal() {
 }
 
 GdalSource::~GdalSource() {
-    if (transformer_) GDALDestroyApproxTransformer(transformer_);
+    if (transformer_) GDALDestroyGenImgProjTransformer(transformer_);
     if (dataset_) GDALClose(static_cast<GDALDatasetH>(dataset_));
 }
 
@@ -216,40 +222,70 @@ SourceFacts GdalSource::facts() const {
     return facts;
 }
 
-void* GdalSource::transformerFor(const CellGrid& grid) const {
-    if (transformer_ && transformerCell_ == grid.cell && transformerLevel_ == grid.level) return transformer_;
-    if (transformer_) GDALDestroyApproxTransformer(transformer_);
-    // The cell as an image, one row per point from the south, one column
-    // per longitude line, so that the approximate transformer interpolates
-    // along a row of posts of one latitude.
+std::optional<LinearPlacement> GdalSource::linearPlacement(const CellGrid& grid) const {
+    // The corners west and south fix the map; a grid of samples tests it.
+    const int side = kLinearSamples + 1;
+    std::vector<double> x, y;
+    for (int j = 0; j < side; ++j) {
+        for (int i = 0; i < side; ++i) {
+            x.push_back(static_cast<double>(grid.lines - 1) * i / kLinearSamples);
+            y.push_back(static_cast<double>(grid.points - 1) * j / kLinearSamples);
+        }
+    }
+    const std::vector<double> lines = x, points = y;
+    std::vector<int> ok(x.size(), 0);
+    exactPlaces(grid, static_cast<int>(x.size()), x.data(), y.data(), ok.data());
+    if (std::count(ok.begin(), ok.end(), 0) > 0) return std::nullopt;
+    const std::size_t east = kLinearSamples, north = static_cast<std::size_t>(side) * kLinearSamples;
+    const double lastLine = grid.lines - 1, lastPoint = grid.points - 1;
+    const LinearPlacement placement{x[0], (x[east] - x[0]) / lastLine, (x[north] - x[0]) / lastPoint,
+                                    y[0], (y[east] - y[0]) / lastLine, (y[north] - y[0]) / lastPoint};
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        if (std::abs(placement.x(lines[k], points[k]) - x[k]) > kLinearTolerance ||
+            std::abs(placement.y(lines[k], points[k]) - y[k]) > kLinearTolerance) {
+            return std::nullopt;
+        }
+    }
+    return placement;
+}
+
+void GdalSource::exactPlaces(const CellGrid& grid, int n, double* x, double* y, int* ok) const {
+    if (!transformer_ || !(transformerCell_ == grid.cell)) {
+        if (transformer_) GDALDestroyGenImgProjTransformer(transformer_);
+        // The cell as an image whose pixel centres are the posts: line (x)
+        // and point (y, from the south) at (line + 1/2, point + 1/2). The
+        // level does not change the degrees, so one serves every level.
+        const double cell[6] = {static_cast<double>(grid.cell.west), 1, 0, static_cast<double>(grid.cell.south), 0, 1};
+        transformer_ = GDALCreateGenImgProjTransformer3(wgs84().c_str(), cell, crs_.c_str(), geoTransform_);
+        transformerCell_ = grid.cell;
+    }
     const double dx = grid.lonSpacing();
     const double dy = grid.latSpacing();
-    const double cell[6] = {grid.cell.west - dx / 2, dx, 0, grid.cell.south - dy / 2, 0, dy};
-    void* exact = GDALCreateGenImgProjTransformer3(wgs84().c_str(), cell, crs_.c_str(), geoTransform_);
-    transformer_ = exact ? GDALCreateApproxTransformer(GDALGenImgProjTransform, exact, kTransformError) : nullptr;
-    if (transformer_) GDALApproxTransformerOwnsSubtransformer(transformer_, TRUE);
-    transformerCell_ = grid.cell;
-    transformerLevel_ = grid.level;
-    return transformer_;
+    for (int k = 0; k < n; ++k) {
+        x[k] *= dx;
+        y[k] *= dy;
+    }
+    std::vector<double> z(static_cast<std::size_t>(n), 0);
+    if (!transformer_ || !GDALGenImgProjTransform(transformer_, FALSE, n, x, y, z.data(), ok)) std::fill(ok, ok + n, 0);
+    for (int k = 0; k < n; ++k) {
+        x[k] -= 0.5;
+        y[k] -= 0.5;
+    }
+}
+
+const PostPlaces& GdalSource::placesFor(const CellGrid& grid) const {
+    if (!places_ || !(placesCell_ == grid.cell) || placesLevel_ != grid.level) {
+        places_ = std::make_unique<PostPlaces>(
+            grid.lines, grid.points,
+            [this, grid](int n, double* x, double* y, int* ok) { exactPlaces(grid, n, x, y, ok); }, kTransformError);
+        placesCell_ = grid.cell;
+        placesLevel_ = grid.level;
+    }
+    return *places_;
 }
 
 void GdalSource::postPositions(const CellGrid& grid, int point, int first, int count, double* x, double* y) const {
-    void* transformer = transformerFor(grid);
-    z_.assign(static_cast<std::size_t>(count), 0);
-    ok_.assign(static_cast<std::size_t>(count), 0);
-    std::vector<double>& z = z_;
-    std::vector<int>& ok = ok_;
-    for (int k = 0; k < count; ++k) {
-        x[k] = first + k + 0.5;
-        y[k] = point + 0.5;
-    }
-    if (!transformer || !GDALApproxTransform(transformer, FALSE, count, x, y, z.data(), ok.data())) {
-        std::fill(ok.begin(), ok.end(), 0);
-    }
-    for (int k = 0; k < count; ++k) {
-        x[k] = ok[k] ? x[k] - 0.5 : kNaN;
-        y[k] = ok[k] ? y[k] - 0.5 : kNaN;
-    }
+    placesFor(grid).row(point, first, count, x, y);
 }
 
 bool GdalSource::read(int x0, int y0, int w, int h, std::vector<float>& heights, std::string& error) const {
@@ -271,6 +307,12 @@ bool GdalSource::read(int x0, int y0, int w, int h, std::vector<float>& heights,
     }
     const float noData = static_cast<float>(noData_);
     const float voidHeight = std::numeric_limits<float>::quiet_NaN();
+    if (!masked_ && scale_ == 1 && offset_ == 0) {
+        // Heights in metres already: only the voids change.
+        if (!hasNoData_) return true;
+        for (float& v : heights) v = v == noData ? voidHeight : v;
+        return true;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const float v = heights[i];
         const bool isVoid = (hasNoData_ && v == noData) || (masked_ && mask[i] == 0);

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cell_grid.h"
+#include "post_places.h"
 
 namespace make {
 
@@ -14,6 +16,18 @@ namespace make {
 struct SourceRefusal {
     std::string message;
     std::string detail;
+};
+
+// Where a cell's posts lie in a source whose pixel grid is an affine image of
+// the cell's (a source in geographic WGS 84): post (line, point) at pixel
+// coordinates x = x0 + line * xPerLine + point * xPerPoint, and so for y,
+// pixel (i, j)'s centre at (i, j).
+struct LinearPlacement {
+    double x0, xPerLine, xPerPoint;
+    double y0, yPerLine, yPerPoint;
+
+    double x(double line, double point) const { return x0 + line * xPerLine + point * xPerPoint; }
+    double y(double line, double point) const { return y0 + line * yPerLine + point * yPerPoint; }
 };
 
 struct SourceFacts {
@@ -45,6 +59,10 @@ public:
     // (i, j); NaN where the position cannot be worked out.
     void postPositions(const CellGrid& grid, int point, int first, int count, double* x, double* y) const;
 
+    // The same places as plain arithmetic, when the way from the cell to
+    // the source is affine everywhere in the cell; none otherwise.
+    std::optional<LinearPlacement> linearPlacement(const CellGrid& grid) const;
+
     // Heights in metres of the pixels [x0, x0 + w) × [y0, y0 + h), row after
     // row, NaN where void (nodata, NaN, masked). False, with `error`, when the
     // source cannot be read there.
@@ -53,7 +71,9 @@ public:
 private:
     GdalSource() = default;
     bool prepare(int band, SourceRefusal& refusal);
-    void* transformerFor(const CellGrid& grid) const;
+    // The exact way from posts (line, point) of `grid` to pixel places.
+    void exactPlaces(const CellGrid& grid, int n, double* x, double* y, int* ok) const;
+    const PostPlaces& placesFor(const CellGrid& grid) const;
 
     std::string path_;
     void* dataset_ = nullptr;  // GDALDatasetH
@@ -69,9 +89,9 @@ private:
     double offset_ = 0;
     mutable void* transformer_ = nullptr;  // for the cell last asked about
     mutable CellId transformerCell_{-999, -999};
-    mutable int transformerLevel_ = -1;
-    mutable std::vector<double> z_;  // postPositions' buffers, kept between calls
-    mutable std::vector<int> ok_;
+    mutable std::unique_ptr<PostPlaces> places_;  // for the cell and level last asked about
+    mutable CellId placesCell_{-999, -999};
+    mutable int placesLevel_ = -1;
 };
 
 // Sets GDAL up for this program: every driver, errors kept for the messages

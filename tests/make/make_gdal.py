@@ -168,6 +168,18 @@ class MakeTest(unittest.TestCase):
                 made, _ = read_cell(os.path.join(self.out, "e007/n55.dt%d" % level))
                 np.testing.assert_array_equal(made, heights[:, ::2])
 
+    def test_a_finer_aligned_source_gives_its_coinciding_pixels_as_they_are(self):
+        """Every third pixel of a 1" source lies on a Level 1 post: taken
+        untouched whatever the resampling, with the source's voids."""
+        heights = terrain(3601, 3601)
+        write_tif(self.path("fine.tif"), heights, posts_transform(10, 46, 1 / 3600, 1 / 3600), nodata=VOID,
+                  dtype=gdal.GDT_Int16)
+        for method in ("nearest", "bilinear", "cubic", "average"):
+            with self.subTest(resampling=method):
+                self.make("--force", "--level", "1", "--resampling", method, self.path("fine.tif"))
+                made, _ = read_cell(os.path.join(self.out, "e010/n45.dt1"))
+                np.testing.assert_array_equal(made, heights[::3, ::3])
+
     def test_unaligned_sources_interpolate_a_plane_within_a_metre(self):
         """An offset grid and a UTM grid of an analytic plane, made at Level 1
         under bilinear: every post within 1 m of the plane."""

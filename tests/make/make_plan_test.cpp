@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
 #include "cell_grid.h"
 #include "made_cell.h"
 #include "make_command_line.h"
+#include "post_places.h"
 #include "resampling.h"
 
 namespace {
@@ -134,6 +136,46 @@ TEST_F(Resampling, AverageWeighsThePixelsUnderThePostsFootprint) {
     EXPECT_EQ(at(1.4, 1.4, make::Resampling::Average, {1, 1}), 11);  // a footprint over the void: nearest
     // A target no coarser than the source averages nothing: bilinear.
     EXPECT_NEAR(at(0.5, 0.5, make::Resampling::Average, {0.5, 0.5}), 5.5, 1e-9);
+}
+
+TEST(PostPlaces, EveryPostLiesWithinTheToleranceOfItsExactPlace) {
+    // From (line, point) to pixel places; false where a post has none.
+    using Map = std::function<bool(double line, double point, double& x, double& y)>;
+    const struct {
+        const char* name;
+        Map map;
+    } cases[] = {
+        {"affine", [](double l, double p, double& x, double& y) { x = 3 + 2.5 * l - 0.1 * p; y = 7 + 0.2 * l + 1.5 * p; return true; }},
+        {"bent as a projection bends",
+         [](double l, double p, double& x, double& y) { x = 1.3 * l + 4e-4 * p * p + 2e-5 * l * l; y = p - 3e-4 * l * l; return true; }},
+        {"a step inside a block", [](double l, double p, double& x, double& y) { x = l + (l > 100.3 ? 5 : 0); y = p; return true; }},
+        {"no place east of line 250", [](double l, double p, double& x, double& y) { x = l; y = p; return l < 250.5; }},
+    };
+    constexpr int kLines = 301, kPoints = 201;
+    constexpr double kTolerance = 0.125;
+    for (const auto& c : cases) {
+        const make::PostPlaces places(kLines, kPoints, [&](int n, double* x, double* y, int* ok) {
+            for (int k = 0; k < n; ++k) ok[k] = c.map(x[k], y[k], x[k], y[k]);
+        }, kTolerance);
+        std::vector<double> x(kLines), y(kLines), partX(150), partY(150);
+        for (int p = 0; p < kPoints; ++p) {
+            places.row(p, 0, kLines, x.data(), y.data());
+            places.row(p, 37, 150, partX.data(), partY.data());
+            for (int l = 0; l < kLines; ++l) {
+                double exactX, exactY;
+                if (!c.map(l, p, exactX, exactY)) {
+                    EXPECT_TRUE(std::isnan(x[l]) && std::isnan(y[l])) << c.name << " line " << l << " point " << p;
+                    continue;
+                }
+                EXPECT_NEAR(x[l], exactX, kTolerance) << c.name << " line " << l << " point " << p;
+                EXPECT_NEAR(y[l], exactY, kTolerance) << c.name << " line " << l << " point " << p;
+                if (l >= 37 && l < 37 + 150) {
+                    EXPECT_EQ(partX[l - 37], x[l]) << c.name;
+                    EXPECT_EQ(partY[l - 37], y[l]) << c.name;
+                }
+            }
+        }
+    }
 }
 
 TEST(MakeCommandLine, RefusesWhatMakesNoSense) {
