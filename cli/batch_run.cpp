@@ -17,15 +17,14 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// "path: message", then each further line indented.
 void printFailure(const BatchFailure& failure) {
     std::cerr << escapedForTerminal(failure.path) << ": " << failure.message() << '\n';
     std::istringstream lines(failure.detail());
     std::string line;
     while (std::getline(lines, line)) std::cerr << "    " << line << '\n';
 }
+
+namespace {
 
 CellReport folderFailure(const fs::path& folder, const std::error_code& error) {
     return {false,
@@ -107,7 +106,7 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
             lines.skipped(pending[cell].output);
         } else if (report.empty) {
             ++tally.empty;
-            lines.skipped(pending[cell].output);
+            lines.empty(pending[cell].output);
         } else {
             ++tally.failed;
             lines.failed({pending[cell].input, report.text});

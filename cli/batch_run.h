@@ -49,6 +49,9 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
 int runBatchWorker(int argc, char** argv,
                    const std::function<CellReport(const CellJob& cell, const std::string& workerOptions)>& work);
 
+// "path: message" on stderr, then each further line indented.
+void printFailure(const BatchFailure& failure);
+
 // Anything but a folder stands in the output's place; a dangling link too,
 // since writing through it would create a file somewhere else.
 bool outputExists(const std::string& output);

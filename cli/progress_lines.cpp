@@ -49,6 +49,10 @@ void ProgressLines::skipped(const std::string& output) const {
     if (shown_) writeLine({"skipped", escapedForTerminal(output)});
 }
 
+void ProgressLines::empty(const std::string& output) const {
+    if (shown_) writeLine({"empty", escapedForTerminal(output)});
+}
+
 void ProgressLines::failed(const BatchFailure& failure) const {
     if (shown_) writeLine({"failed", escapedForTerminal(failure.path), failure.message(), failure.detail()});
 }

@@ -12,12 +12,14 @@ public:
     // Writes nothing when `shown` is false.
     explicit ProgressLines(bool shown) : shown_(shown) {}
 
-    // How many converted, skipped and failed lines will follow if the batch
-    // is not stopped.
+    // How many converted, skipped, empty and failed lines will follow if the
+    // batch is not stopped.
     void total(std::size_t count) const;
     void started(const std::string& input) const;
     void converted(const std::string& output) const;
     void skipped(const std::string& output) const;
+    // A cell with nothing to write, so none was.
+    void empty(const std::string& output) const;
     void failed(const BatchFailure& failure) const;
     void note(const SearchNote& note) const;
 

@@ -4,13 +4,14 @@
 #include "exit_codes.h"
 #include "make_command_line.h"
 #include "make_run.h"
+#include "usage_error.h"
 #include "write_signals.h"
 
 int main(int argc, char** argv) {
     ignoreSignalsThatKillWrites();
     const make::MakeCommand command = make::parseMakeCommand(argc, argv);
     if (!command.usageError.empty()) {
-        std::cerr << "harlune-make: " << command.usageError << "\n\n" << make::makeUsageText();
+        std::cerr << usageErrorText("harlune-make", command.usageError);
         return kExitUsage;
     }
     switch (command.form) {

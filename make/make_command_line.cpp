@@ -16,6 +16,8 @@ const char* const kUsage =
     "                    [--producer TEXT] [--edition NN] [--vertical-datum MSL|E96]\n"
     "                    [-j N] [--force | --skip-existing] [--sync] [-q]\n"
     "                    [--progress-lines] [--shard K/N] SOURCE...\n"
+    "       harlune-make --list-cells [-o OUTDIR] [--level N] [--bounds W S E N]\n"
+    "                    [--shard K/N] SOURCE...\n"
     "       harlune-make --help | --version\n"
     "\n"
     "Makes DTED cells from elevation models: every 1-degree cell the SOURCEs\n"
@@ -45,6 +47,8 @@ const char* const kUsage =
     "                       harlune-convert gives them\n"
     "  --shard K/N          make only the cells whose place in the sorted list\n"
     "                       is K modulo N (K from 0 to N-1), to split a run\n"
+    "  --list-cells         print the place under OUTDIR of each cell the run\n"
+    "                       would make (e010/n45.dt2), one a line; make none\n"
     "  -h, --help           show this help\n"
     "  --version            show the version\n"
     "\n"
@@ -105,7 +109,7 @@ bool printable(const std::string& text) {
 
 std::string checkCommand(const MakeCommand& command) {
     if (command.force && command.skipExisting) return "--force and --skip-existing cannot go together";
-    if (command.outputFolder.empty()) return "expected -o OUTDIR";
+    if (command.outputFolder.empty() && !command.listCells) return "expected -o OUTDIR";
     if (command.sources.empty()) return "expected at least one SOURCE";
     return "";
 }
@@ -134,6 +138,8 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
             command.sync = true;
         } else if (arg == "-q") {
             command.quiet = true;
+        } else if (arg == "--list-cells") {
+            command.listCells = true;
         } else if (arg == "--progress-lines") {
             command.progressLines = true;
         } else if (isOption(arg, "-o")) {

@@ -8,6 +8,7 @@
 
 #include "batch_run.h"
 #include "cell_maker.h"
+#include "exit_codes.h"
 #include "gdal_source.h"
 
 namespace make {
@@ -101,6 +102,16 @@ void printSummary(const BatchTally& tally, bool skipping) {
     std::cerr << tally.failed << " failed";
 }
 
+// The cells' places under OUTDIR on stdout, for a program that asks first
+// what a run would write (the window, about outputs already there). A
+// refused source fails the listing as it would fail the run.
+int listCells(const BatchPlan& plan) {
+    for (const auto& failure : plan.failures) printFailure(failure);
+    if (!plan.failures.empty()) return kExitFailure;
+    for (const auto& cell : plan.cells) std::cout << cell.relative << '\n';
+    return kExitSuccess;
+}
+
 }  // namespace
 
 int runMake(const MakeCommand& command) {
@@ -130,6 +141,7 @@ int runMake(const MakeCommand& command) {
             cellOfOutput[output] = {cell, groupsFor(cell, inspection.sources)};
         }
     }
+    if (command.listCells) return listCells(plan);
     const BatchTally tally = runBatch(
         plan, {command.jobs, command.skipExisting, command.quiet, command.progressLines, command.sync, {}},
         [&](const CellJob& job) {

@@ -1,5 +1,6 @@
 #include "CellPane.h"
 
+#include <wx/dc.h>
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "dtedFunctions.h"
 #include "path_text.h"
@@ -25,6 +27,9 @@ constexpr int kLargestPicture = 4096;
 constexpr double kWheelStep = 1.25;
 const wxSize kCanvasMinimum(320, 320);
 constexpr int kInfoMargin = 8;
+constexpr int kLegendGap = 4;
+// The ramp bar's width in lines of text.
+constexpr int kRampBarLines = 4;
 
 wxBitmap bitmapOf(const view::Image& picture) {
     wxImage image(picture.width, picture.height, false);
@@ -32,12 +37,13 @@ wxBitmap bitmapOf(const view::Image& picture) {
     return wxBitmap(image);
 }
 
-// The longer side of the map that, with the legend band below it, fits `room`.
+// The longer side of the map that fits `room`.
 int fittingLongerSide(int lines, int points, const wxSize& room) {
-    const double scale =
-        std::min(static_cast<double>(room.x) / lines, static_cast<double>(room.y - view::kLegendHeight) / points);
+    const double scale = std::min(static_cast<double>(room.x) / lines, static_cast<double>(room.y) / points);
     return std::max(kSmallestPicture, static_cast<int>(std::max(lines, points) * scale));
 }
+
+wxColour colourOf(view::Rgb c) { return wxColour(c.r, c.g, c.b); }
 
 }  // namespace
 
@@ -114,13 +120,20 @@ void CellPane::useRange(std::optional<view::HeightRange> range) {
     canvas_->Refresh();
 }
 
+int CellPane::legendHeight() const { return 2 * canvas_->GetCharHeight() + 3 * kLegendGap; }
+
+wxSize CellPane::mapRoom() const {
+    const wxSize canvas = canvas_->GetClientSize();
+    return {canvas.x, std::max(0, canvas.y - legendHeight())};
+}
+
 void CellPane::redrawPicture() {
-    const wxSize room = canvas_->GetClientSize();
+    const wxSize room = mapRoom();
     if (!cell_ || room == drawnFor_) return;
     const dted::ElevationGrid& grid = cell_->grid;
     const int fitted = fittingLongerSide(grid.lines, grid.points, room);
     const int longerSide = std::min(static_cast<int>(fitted * zoom_), std::max(fitted, kLargestPicture));
-    const view::Picture picture = view::drawCell(grid, cell_->summary, longerSide, range_);
+    const view::Picture picture = view::drawCell(grid, cell_->summary, longerSide, range_, view::Legend::None);
     bitmap_ = bitmapOf(picture.image);
     map_ = picture.map;
     drawnFor_ = room;
@@ -128,7 +141,7 @@ void CellPane::redrawPicture() {
 
 // Centred while it fits; an enlarged picture scrolled, never past its edges.
 wxPoint CellPane::pictureOrigin() const {
-    const wxSize room = canvas_->GetClientSize();
+    const wxSize room = mapRoom();
     const auto place = [](int roomSide, int pictureSide, int scrolled) {
         if (pictureSide <= roomSide) return (roomSide - pictureSide) / 2;
         return -std::clamp(scrolled, 0, pictureSide - roomSide);
@@ -167,7 +180,7 @@ wxRect CellPane::mapRect() {
 
 wxString CellPane::describePoint(const wxPoint& point) {
     const wxRect map = mapRect();
-    if (!map.Contains(point)) return wxEmptyString;
+    if (!map.Contains(point) || point.y >= mapRoom().y) return wxEmptyString;
     const wxPoint at = point - map.GetTopLeft();
     const dted::ElevationGrid& grid = cell_->grid;
     const dted::CellSummary& s = cell_->summary;
@@ -186,16 +199,59 @@ wxString CellPane::describePoint(const wxPoint& point) {
     return harlune_ui::shownText(text);
 }
 
-void CellPane::OnPaint(wxPaintEvent&) {
+wxRect CellPane::legendRect() {
+    const wxRect map = mapRect();
+    if (!cell_) return {};
+    const wxPoint at(std::max(map.x, 0), std::min(map.GetBottom() + 1, mapRoom().y));
+    return {at, wxSize(canvas_->GetClientSize().x - at.x, legendHeight())};
+}
+
+void CellPane::drawLegend(wxDC& dc) {
+    const wxRect band = legendRect();
+    const int line = dc.GetCharHeight();
+    const int swatch = line * 2 / 3;
+    const int rampWidth = kRampBarLines * line;
+    const wxPoint rowOne = band.GetTopLeft() + wxSize(kLegendGap, kLegendGap);
+    const wxPoint rowTwo = rowOne + wxSize(0, line + kLegendGap);
+    const wxSize drop(0, (line - swatch) / 2);
+    dc.SetTextForeground(canvas_->GetForegroundColour());
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    for (int x = 0; x < rampWidth; ++x) {
+        dc.SetBrush(wxBrush(colourOf(view::rampColour(static_cast<double>(x) / (rampWidth - 1)))));
+        dc.DrawRectangle(rowOne + drop + wxSize(x, 0), wxSize(1, swatch));
+    }
+    dc.DrawText(wxString::FromUTF8(view::rampRangeText(cell_->summary, range_)),
+                rowOne + wxSize(rampWidth + line / 2, 0));
+    wxPoint at = rowTwo;
+    for (const auto& [colour, word] :
+         {std::pair{view::kVoidColour, view::kVoidWord}, std::pair{view::kDamagedColour, view::kDamagedWord}}) {
+        dc.SetBrush(wxBrush(colourOf(colour)));
+        dc.DrawRectangle(at + drop, wxSize(swatch, swatch));
+        const wxString text = wxString::FromUTF8(word);
+        dc.DrawText(text, at + wxSize(swatch + line / 3, 0));
+        at.x += swatch + line / 3 + dc.GetTextExtent(text).x + line;
+    }
+}
+
+void CellPane::drawCanvas(wxDC& dc) {
     redrawPicture();
-    wxAutoBufferedPaintDC dc(canvas_);
+    dc.SetFont(canvas_->GetFont());
     dc.SetBackground(wxBrush(canvas_->GetBackgroundColour()));
     dc.Clear();
-    if (cell_) {
-        dc.DrawBitmap(bitmap_, pictureOrigin());
-    } else {
+    if (!cell_) {
         dc.DrawLabel(message_, wxRect(canvas_->GetClientSize()), wxALIGN_CENTER);
+        return;
     }
+    {
+        wxDCClipper clip(dc, wxRect(mapRoom()));
+        dc.DrawBitmap(bitmap_, pictureOrigin());
+    }
+    drawLegend(dc);
+}
+
+void CellPane::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(canvas_);
+    drawCanvas(dc);
 }
 
 void CellPane::OnWheel(wxMouseEvent& event) {

@@ -14,6 +14,7 @@
 #include "elevation_grid.h"
 #include "relief_picture.h"
 
+class wxDC;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -43,8 +44,12 @@ public:
     // The post under a point of the canvas as the status bar tells it; empty
     // off the map.
     wxString describePoint(const wxPoint& point);
-    // Where the map (the picture without its legend) lies on the canvas.
+    // Where the map lies on the canvas, and where its legend, drawn in the
+    // window's own font, lies below it.
     wxRect mapRect();
+    wxRect legendRect();
+    // Paints what the canvas shows onto `dc`.
+    void drawCanvas(wxDC& dc);
     // Enlarges the picture by `factor` (below 1 shrinks it, never below the
     // fitted size) keeping the spot under `at` where it is.
     void zoomAt(const wxPoint& at, double factor);
@@ -69,6 +74,10 @@ private:
     void OnDown(wxMouseEvent& event);
     void OnUp(wxMouseEvent& event);
     void redrawPicture();
+    void drawLegend(wxDC& dc);
+    // The legend band's height, and the canvas's room above it for the map.
+    int legendHeight() const;
+    wxSize mapRoom() const;
     wxPoint pictureOrigin() const;
 
     wxString role_;

@@ -28,6 +28,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_QUIT_BUTTON, MainFrame::OnQuit)
     EVT_MENU(ID_ABOUT, MainFrame::OnAbout)
     EVT_MENU(ID_CONVERT_FOLDER, MainFrame::OnConvertFolder)
+    EVT_MENU(ID_MAKE_CELLS, MainFrame::OnMakeCells)
     EVT_MENU(ID_PREVIEW, MainFrame::OnPreview)
     EVT_COMMAND(wxID_ANY, EVT_INPUT_CHOSEN, MainFrame::OnInputChosen)
     EVT_CHAR_HOOK(MainFrame::OnCharHook)
@@ -42,6 +43,8 @@ wxMenuBar* createMenuBar() {
     fileMenu->Append(ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...");
     fileMenu->Append(ID_CONVERT, "&Convert\tReturn", "Convert DTED file");
     fileMenu->Append(ID_CONVERT_FOLDER, "Convert &folder...", "Convert every DTED file in a folder");
+    fileMenu->Append(ID_MAKE_CELLS, "&Make cells from elevation model...",
+                     "Make DTED cells from elevation models such as SRTM or GeoTIFF files");
     fileMenu->AppendSeparator();
     fileMenu->Append(ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune");
 

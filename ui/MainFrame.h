@@ -8,6 +8,10 @@
 
 #include "convert_command.h"
 
+namespace harlune_ui {
+struct BatchRun;
+}
+
 class LoadPanel;
 class SavePanel;
 class wxPanel;
@@ -27,6 +31,7 @@ public:
     void OnPreview(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnConvertFolder(wxCommandEvent& event);
+    void OnMakeCells(wxCommandEvent& event);
 
     // A cell given at start-up or dropped on the window: into the Load
     // field, with the output suggested.
@@ -46,6 +51,13 @@ private:
     bool askToConvertDamaged(const dted::Result& damage);
     void showOutcome(const dted::ConvertOutcome& outcome, const std::string& outputPath);
     void showDamagedOutput(const dted::ConvertOutcome& outcome, const std::string& outputPath);
+    // A batch beside the window, one at a time: true when one is running,
+    // brought forward.
+    bool RaiseRunningBatch();
+    // Starts `run` with its progress dialog, the summary at its end.
+    void RunBatch(const harlune_ui::BatchRun& run);
+    // The error box, its first line in the status bar.
+    void ShowError(const wxString& error);
 
     wxPanel* mainPanel;
     LoadPanel* loadPanel;

@@ -30,6 +30,8 @@ void BatchTally::take(const std::string& line) {
         ++converted;
     } else if (kind == "skipped") {
         ++skipped;
+    } else if (kind == "empty") {
+        ++empty;
     } else if (kind == "failed" && f.size() >= 3) {
         failures.push_back({f[1], f[2], f.size() >= 4 ? f[3] : std::string()});
     } else if (kind == "note" && f.size() >= 3) {

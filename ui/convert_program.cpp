@@ -5,12 +5,23 @@
 
 namespace harlune_ui {
 
-wxString convertProgramPath() {
-    wxFileName beside(wxStandardPaths::Get().GetExecutablePath());
+wxString programBeside(const wxString& executable, const wxString& name, const wxString& built) {
+    wxFileName beside(executable);
     // Named as the window's own program is, ".exe" and all on Windows.
-    beside.SetName("harlune-convert");
+    beside.SetName(name);
     if (beside.IsFileExecutable()) return beside.GetFullPath();
-    return HARLUNE_CONVERT_BUILT;
+    if (!built.empty() && wxFileName::IsFileExecutable(built)) return built;
+    return wxEmptyString;
+}
+
+wxString convertProgramPath() {
+    const wxString found =
+        programBeside(wxStandardPaths::Get().GetExecutablePath(), "harlune-convert", HARLUNE_CONVERT_BUILT);
+    return found.empty() ? wxString(HARLUNE_CONVERT_BUILT) : found;
+}
+
+wxString makeProgramPath() {
+    return programBeside(wxStandardPaths::Get().GetExecutablePath(), "harlune-make", HARLUNE_MAKE_BUILT);
 }
 
 }  // namespace harlune_ui

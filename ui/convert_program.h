@@ -1,5 +1,6 @@
 // Where the window finds harlune-convert, which converts whole folders for
-// it: never through PATH, which could name some other program.
+// it, and harlune-make, which makes cells from elevation models: never
+// through PATH, which could name some other program.
 #pragma once
 
 #include <wx/string.h>
@@ -9,5 +10,12 @@ namespace harlune_ui {
 // Beside the running program (the installed layout), else where this
 // build put it.
 wxString convertProgramPath();
+// The same for harlune-make; empty when neither place has it (a build or an
+// installation without GDAL).
+wxString makeProgramPath();
+
+// `name` beside `executable` when it can be run there, else `built` when it
+// can, else empty.
+wxString programBeside(const wxString& executable, const wxString& name, const wxString& built);
 
 }  // namespace harlune_ui

@@ -1,5 +1,7 @@
 #include "existing_outputs.h"
 
+#include <wx/msgdlg.h>
+
 #include <filesystem>
 
 #include "cell_search.h"
@@ -7,18 +9,45 @@
 
 namespace harlune_ui {
 
+namespace {
+
+// As the batch counts them: anything but a folder holds the name.
+bool taken(const std::string& output) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(output, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+}  // namespace
+
+ExistingOutputs countExistingOutputs(const std::vector<std::string>& outputs) {
+    ExistingOutputs found;
+    for (const std::string& output : outputs) {
+        ++found.cells;
+        if (taken(output)) ++found.existing;
+    }
+    return found;
+}
+
 ExistingOutputs findExistingOutputs(const FolderRequest& request) {
     const CellSearch search =
         findCells({pathBytes(request.inputFolder)}, pathBytes(request.outputFolder), request.level);
-    ExistingOutputs found;
-    for (const CellJob& cell : search.cells) {
-        ++found.cells;
-        // As the batch counts them: anything but a folder holds the name.
-        std::error_code error;
-        const auto status = std::filesystem::symlink_status(cell.output, error);
-        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) ++found.existing;
+    std::vector<std::string> outputs;
+    for (const CellJob& cell : search.cells) outputs.push_back(cell.output);
+    return countExistingOutputs(outputs);
+}
+
+ExistingChoice askAboutExistingOutputs(wxWindow* parent, const wxString& title, const wxString& question) {
+    wxMessageDialog ask(parent, question, title, wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION);
+    ask.SetYesNoCancelLabels("Replace them", "Leave them as they are", "Cancel");
+    switch (ask.ShowModal()) {
+        case wxID_YES:
+            return ExistingChoice::Replace;
+        case wxID_NO:
+            return ExistingChoice::Leave;
+        default:
+            return ExistingChoice::Cancel;
     }
-    return found;
 }
 
 }  // namespace harlune_ui

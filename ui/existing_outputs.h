@@ -1,8 +1,14 @@
-// Outputs a folder conversion would meet already there, found by the same
-// search and naming the batch itself uses.
+// Outputs a batch would meet already there: found by the same search and
+// naming the batch itself uses, or from the list the batch gives, and the
+// one question the window asks about them.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "folder_choice_dialog.h"
+
+class wxWindow;
 
 namespace harlune_ui {
 
@@ -12,5 +18,12 @@ struct ExistingOutputs {
 };
 
 ExistingOutputs findExistingOutputs(const FolderRequest& request);
+ExistingOutputs countExistingOutputs(const std::vector<std::string>& outputs);
+
+enum class ExistingChoice { Replace, Leave, Cancel };
+
+// Asked once for the whole run: replace them, leave them, or stop here.
+// Leaving them is the default, so Return and Escape replace nothing.
+ExistingChoice askAboutExistingOutputs(wxWindow* parent, const wxString& title, const wxString& question);
 
 }  // namespace harlune_ui

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "browse_row.h"
 #include "dialog_folders.h"
 
 namespace harlune_ui {
@@ -19,10 +20,21 @@ const char* const kInputFolderKey = "/FolderConversion/InputFolder";
 const char* const kOutputFolderKey = "/FolderConversion/OutputFolder";
 const char* const kLevelKey = "/FolderConversion/Level";
 
-// The spacing beside each level, as the user knows cells by it.
 const char* const kLevelLabels[] = {"Level 0 (30\u2033)", "Level 1 (3\u2033)", "Level 2 (1\u2033)"};
 
 }  // namespace
+
+wxString folderDestination(const FolderRequest& request) {
+    wxString input = request.inputFolder;
+    while (input.length() > 1 && input.EndsWith("/")) input.RemoveLast();
+    const wxString name = input.AfterLast('/');
+    wxString output = request.outputFolder;
+    if (name.empty() || name == "." || name == "..") return output;
+    if (!output.EndsWith("/")) output += "/";
+    return output + name;
+}
+
+wxString levelLabel(int level) { return wxString::FromUTF8(kLevelLabels[level]); }
 
 FolderRequest rememberedFolderRequest() {
     wxConfigBase* config = wxConfigBase::Get();
@@ -53,7 +65,7 @@ FolderChoiceDialog::FolderChoiceDialog(wxWindow* parent, const wxString& inputFo
     outputField = addFolderRow("Output folder:", "Folder to write into");
     rows->Add(new wxStaticText(this, wxID_ANY, "Convert to:"), 0, wxALIGN_CENTER_VERTICAL);
     levelChoice = new wxChoice(this, wxID_ANY);
-    for (const char* label : kLevelLabels) levelChoice->Append(wxString::FromUTF8(label));
+    for (int level = 0; level <= 2; ++level) levelChoice->Append(levelLabel(level));
     rows->Add(levelChoice, 0);
     rows->AddStretchSpacer();
     rows->AddStretchSpacer();
@@ -78,11 +90,8 @@ FolderChoiceDialog::FolderChoiceDialog(wxWindow* parent, const wxString& inputFo
 
 wxTextCtrl* FolderChoiceDialog::addFolderRow(const wxString& label, const wxString& browseTitle) {
     auto* rows = static_cast<wxFlexGridSizer*>(GetSizer()->GetItem(size_t{0})->GetSizer());
-    rows->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
     auto* field = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(420, -1));
-    rows->Add(field, 1, wxEXPAND);
-    auto* browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    rows->Add(browse, 0, wxRIGHT, 4);
+    wxButton* browse = addBrowseRow(this, rows, label, field);
     browse->Bind(wxEVT_BUTTON, [this, field, browseTitle](wxCommandEvent&) {
         wxDirDialog dialog(this, browseTitle, field->IsEmpty() ? startFolder(wxEmptyString) : field->GetValue());
         if (dialog.ShowModal() != wxID_OK) return;

@@ -23,6 +23,13 @@ struct FolderRequest {
     bool replaceExisting = false;
 };
 
+// Where the cells go: as with `cp -r`, the input folder keeps its own name
+// inside the output folder.
+wxString folderDestination(const FolderRequest& request);
+
+// The spacing beside each level, as the user knows cells by it.
+wxString levelLabel(int level);
+
 // The folders and level of the last run, remembered across runs.
 FolderRequest rememberedFolderRequest();
 void rememberFolderRequest(const FolderRequest& request);

@@ -9,7 +9,6 @@
 
 #include <vector>
 
-#include "convert_program.h"
 #include "path_text.h"
 
 namespace harlune_ui {
@@ -32,13 +31,13 @@ wxString minutesAndSeconds(long seconds) { return wxString::Format("%ld:%02ld", 
 
 }  // namespace
 
-FolderProgressDialog::FolderProgressDialog(wxWindow* parent, const FolderRequest& request, Finished finished)
-    : wxDialog(parent, wxID_ANY, kConvertFolderTitle, wxDefaultPosition, wxDefaultSize, wxCAPTION, kFolderProgressName),
+FolderProgressDialog::FolderProgressDialog(wxWindow* parent, const BatchRun& run, Finished finished)
+    : wxDialog(parent, wxID_ANY, run.title, wxDefaultPosition, wxDefaultSize, wxCAPTION, kFolderProgressName),
       finished(std::move(finished)),
       timer(this) {
-    outcome.request = request;
+    outcome.run = run;
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(this, wxID_ANY, "Converting " + request.inputFolder), 0, wxALL, 12);
+    column->Add(new wxStaticText(this, wxID_ANY, run.heading), 0, wxALL, 12);
     gauge = new wxGauge(this, wxID_ANY, 1, wxDefaultPosition, wxSize(360, -1));
     column->Add(gauge, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     doneText = new wxStaticText(this, wxID_ANY, "Searching for cells...");
@@ -73,20 +72,9 @@ FolderProgressDialog::~FolderProgressDialog() {
 }
 
 bool FolderProgressDialog::start(wxString* error) {
-    const wxString program = convertProgramPath();
-    std::vector<std::string> arguments = {
-        pathBytes(program),
-        "-o",
-        pathBytes(outcome.request.outputFolder),
-        "--level",
-        std::to_string(outcome.request.level),
-        "--progress-lines",
-    };
-    if (outcome.request.skipExisting) arguments.push_back("--skip-existing");
-    if (outcome.request.replaceExisting) arguments.push_back("--force");
-    arguments.push_back(pathBytes(outcome.request.inputFolder));
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    const std::string program = pathBytes(outcome.run.program);
+    std::vector<const char*> argv = {program.c_str()};
+    for (const std::string& argument : outcome.run.arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
 
     process = std::make_unique<wxProcess>(this);
@@ -95,7 +83,7 @@ bool FolderProgressDialog::start(wxString* error) {
     pid = wxExecute(argv.data(), wxEXEC_ASYNC, process.get());
     if (pid == 0) {
         process.reset();
-        *error = "Folder conversion could not be started\n" + program;
+        *error = outcome.run.title + " could not be started\n" + outcome.run.program;
         return false;
     }
     timer.Start(100);

@@ -1,7 +1,7 @@
-// A folder conversion while it runs: harlune-convert as a child process,
-// whose progress lines this dialog shows (cells done, failures, time
-// left and spent, the cell in hand). It leaves the window free to use; Cancel stops the child and
-// waits until it has cleaned up.
+// A batch while it runs: harlune-convert or harlune-make as a child
+// process, whose progress lines this dialog shows (cells done, failures,
+// time left and spent, the cell in hand). It leaves the window free to use;
+// Cancel stops the child and waits until it has cleaned up.
 #pragma once
 
 #include <wx/dialog.h>
@@ -11,9 +11,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "batch_tally.h"
-#include "folder_choice_dialog.h"
 
 class wxButton;
 class wxGauge;
@@ -25,8 +25,19 @@ namespace harlune_ui {
 
 inline const char* const kFolderProgressName = "folder_progress";
 
+// What the child is and how the dialogs speak of its run.
+struct BatchRun {
+    wxString title;    // of the progress and summary dialogs
+    wxString heading;  // the progress dialog's first line: "Converting /data/e010"
+    wxString program;
+    std::vector<std::string> arguments;  // after the program's own name
+    wxString destination;                // where the outputs go
+    wxString doneWord;                   // "Converted", "Made"
+    wxString notRun;                     // "The folder could not be converted."
+};
+
 struct FolderOutcome {
-    FolderRequest request;
+    BatchRun run;
     BatchTally tally;
     bool cancelled = false;
     int exitCode = 0;
@@ -37,7 +48,7 @@ class FolderProgressDialog : public wxDialog {
 public:
     using Finished = std::function<void(const FolderOutcome&)>;
 
-    FolderProgressDialog(wxWindow* parent, const FolderRequest& request, Finished finished);
+    FolderProgressDialog(wxWindow* parent, const BatchRun& run, Finished finished);
     ~FolderProgressDialog() override;
 
     // Starts the child; false, with the reason, when it cannot be started.

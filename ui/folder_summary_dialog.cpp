@@ -21,26 +21,17 @@ void copyToClipboard(const wxString& text) {
     if (!!locked) wxTheClipboard->SetData(new wxTextDataObject(text));
 }
 
-wxString folderDestination(const FolderRequest& request) {
-    wxString input = request.inputFolder;
-    while (input.length() > 1 && input.EndsWith("/")) input.RemoveLast();
-    const wxString name = input.AfterLast('/');
-    wxString output = request.outputFolder;
-    if (name.empty() || name == "." || name == "..") return output;
-    if (!output.EndsWith("/")) output += "/";
-    return output + name;
-}
-
 wxString folderHeadline(const FolderOutcome& outcome) {
     const BatchTally& tally = outcome.tally;
-    const wxString into = folderDestination(outcome.request);
     if (!tally.total) {
         // The engine stopped before it found anything: its own words say why.
-        return "The folder could not be converted.\n" + shownText(outcome.errorOutput).Trim();
+        return outcome.run.notRun + "\n" + shownText(outcome.errorOutput).Trim();
     }
     wxString text = outcome.cancelled ? wxString("Stopped. ") : wxString();
-    text += wxString::Format("Converted %d of %d cells into ", tally.converted, *tally.total) + into;
+    text += outcome.run.doneWord + wxString::Format(" %d of %d cells into ", tally.converted, *tally.total) +
+            outcome.run.destination;
     if (tally.skipped > 0) text += wxString::Format("; %d left as they were", tally.skipped);
+    if (tally.empty > 0) text += wxString::Format("; %d without data", tally.empty);
     text += wxString::Format("; %zu failed.", tally.failures.size());
     return text;
 }
@@ -67,7 +58,7 @@ wxString folderFailureList(const FolderOutcome& outcome) {
 }
 
 FolderSummaryDialog::FolderSummaryDialog(wxWindow* parent, const FolderOutcome& outcome)
-    : wxDialog(parent, wxID_ANY, kConvertFolderTitle, wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, outcome.run.title, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       headlineText(folderHeadline(outcome)),
       listText(folderFailureList(outcome)) {
@@ -84,7 +75,7 @@ FolderSummaryDialog::FolderSummaryDialog(wxWindow* parent, const FolderOutcome& 
         copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { copyToClipboard(listText); });
         buttons->Add(copy, 0, wxRIGHT, 8);
     }
-    const wxString destination = folderDestination(outcome.request);
+    const wxString destination = outcome.run.destination;
     if (wxDirExists(destination)) {
         auto* open = new wxButton(this, wxID_ANY, "Open output folder");
         open->Bind(wxEVT_BUTTON, [destination](wxCommandEvent&) { wxLaunchDefaultApplication(destination); });

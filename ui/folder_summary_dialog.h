@@ -1,5 +1,6 @@
-// The end of a folder conversion: what was done, then every failure with
-// its path and reason, in a list that scrolls however long it gets.
+// The end of a batch (a folder converted, cells made): what was done, then
+// every failure with its path and reason, in a list that scrolls however
+// long it gets.
 #pragma once
 
 #include <wx/dialog.h>
@@ -8,9 +9,6 @@
 
 namespace harlune_ui {
 
-// Where the cells go: as with `cp -r`, the input folder keeps its own name
-// inside the output folder.
-wxString folderDestination(const FolderRequest& request);
 // "Converted 3 of 4 cells into OUT/IN; 1 failed.", or why the run ended early.
 wxString folderHeadline(const FolderOutcome& outcome);
 // One entry per failure, by path: the path, then the message, in the

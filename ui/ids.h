@@ -13,4 +13,5 @@ enum {
     // Kept apart from the numbers above, which are fixed, so that other
     // menus can add theirs in between.
     ID_CONVERT_FOLDER = 6010,
+    ID_MAKE_CELLS = 6011,
 };

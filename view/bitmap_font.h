@@ -1,5 +1,7 @@
-// A tiny built-in 5x7 font for the picture's legend: digits, a few signs
-// and the lower-case letters its words need. Other characters draw blank.
+// The picture's legend font, built in so that a picture is the same on every
+// machine and harlune-info needs no font files: the printable ASCII glyphs
+// of the X11 "misc-fixed" 6x13 font (public domain), a 13-pixel font with
+// descenders, drawn at a whole-number scale. Other characters draw blank.
 #pragma once
 
 #include <string>
@@ -8,13 +10,14 @@
 
 namespace view {
 
-constexpr int kGlyphWidth = 5;
-constexpr int kGlyphHeight = 7;
-constexpr int kGlyphAdvance = kGlyphWidth + 1;
+constexpr int kGlyphWidth = 6;    // the advance too: the font is fixed-width
+constexpr int kGlyphHeight = 13;  // descenders included
+constexpr int kGlyphAscent = 11;  // baseline to the top of the cell
 
-inline int textWidth(const std::string& text) { return static_cast<int>(text.size()) * kGlyphAdvance; }
+inline int textWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * kGlyphWidth * scale; }
 
-// Draws `text` with its top-left corner at (x, y), clipped to the image.
-void drawText(Image& image, int x, int y, const std::string& text, Rgb colour);
+// Draws `text` with its top-left corner at (x, y), each font pixel a
+// `scale` × `scale` square, clipped to the image.
+void drawText(Image& image, int x, int y, const std::string& text, Rgb colour, int scale);
 
 }  // namespace view

@@ -1,6 +1,7 @@
 // An RGB picture in memory, as the PNG writer and the window take it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,8 +29,8 @@ struct Image {
     }
     void put(int x, int y, Rgb c) { set(offset(x, y), c); }
     void fill(int x, int y, int w, int h, Rgb c) {
-        for (int row = y; row < y + h && row < height; ++row) {
-            for (int col = x; col < x + w && col < width; ++col) put(col, row, c);
+        for (int row = std::max(y, 0); row < y + h && row < height; ++row) {
+            for (int col = std::max(x, 0); col < x + w && col < width; ++col) put(col, row, c);
         }
     }
 

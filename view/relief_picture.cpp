@@ -21,16 +21,6 @@ constexpr std::array<Rgb, 5> kRampStops = {Rgb{40, 110, 60}, Rgb{120, 170, 80}, 
 constexpr int kRampSteps = 256;
 constexpr int kTile = 64;
 
-Rgb rampColour(double t) {
-    const double at = std::clamp(t, 0.0, 1.0) * (kRampStops.size() - 1);
-    const std::size_t i = std::min(static_cast<std::size_t>(at), kRampStops.size() - 2);
-    const double f = at - i;
-    auto mix = [f](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(std::lround(a + f * (b - a))); };
-    const Rgb a = kRampStops[i];
-    const Rgb b = kRampStops[i + 1];
-    return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
-}
-
 // Sun in the north-west, 45 degrees up: the usual light of relief maps.
 constexpr float kSunEast = -0.5f;
 constexpr float kSunNorth = 0.5f;
@@ -130,42 +120,70 @@ private:
 
 HeightRange ownRange(const dted::CellSummary& summary) { return {summary.heights.minimum, summary.heights.maximum}; }
 
-std::string rangeText(const dted::CellSummary& summary, const std::optional<HeightRange>& shared) {
-    if (!shared && !summary.heights.hasHeights()) return "no heights";
-    const HeightRange range = shared.value_or(ownRange(summary));
-    return std::to_string(range.low) + " .. " + std::to_string(range.high) + " m";
-}
-
+// The legend's layout at scale 1: two rows of text, the ramp and its range
+// above, the void and damaged swatches below.
 constexpr int kMargin = 4;
-constexpr int kSwatch = 8;
+constexpr int kRowGap = 4;
+constexpr int kSwatch = 9;
+constexpr int kSwatchDrop = (kGlyphAscent - kSwatch) / 2 + 1;  // centred on the letters
 constexpr int kRampBarWidth = 48;
-constexpr int kRowOne = 4;
-constexpr int kRowTwo = 15;
-constexpr int kTextGap = 4;
-const std::string kVoidWord = "void";
-const std::string kDamagedWord = "damaged";
+constexpr int kTextGap = 5;
+constexpr int kRowTwo = kMargin + kGlyphHeight + kRowGap;
+constexpr int kLegendRows = kRowTwo + kGlyphHeight + kMargin;
+// A legend's scale grows by one for every further 500 pixels of map width,
+// up to four: text 13 to 52 pixels high.
+constexpr int kWidthPerScale = 500;
+constexpr int kLargestScale = 4;
 
-int damagedSwatchX() { return kMargin + kSwatch + kTextGap + textWidth(kVoidWord) + 2 * kTextGap; }
+int legendScale(int mapWidth) { return std::clamp((mapWidth + kWidthPerScale / 2) / kWidthPerScale, 1, kLargestScale); }
 
-void drawLegend(Image& image, int top, const std::string& range) {
-    image.fill(0, top, image.width, kLegendHeight, kBackground);
-    for (int x = 0; x < kRampBarWidth; ++x) {
-        image.fill(kMargin + x, top + kRowOne, 1, kSwatch, rampColour(static_cast<double>(x) / (kRampBarWidth - 1)));
+int damagedSwatchX() { return kMargin + kSwatch + kTextGap + textWidth(kVoidWord, 1) + 3 * kTextGap; }
+
+// The legend's own pixels, as wide as its content; the band beyond is
+// background.
+Image drawLegend(const std::string& range, int scale) {
+    const int rowOne = kMargin + kRampBarWidth + kTextGap + textWidth(range, 1);
+    const int rowTwo = damagedSwatchX() + kSwatch + kTextGap + textWidth(kDamagedWord, 1);
+    Image legend((std::max(rowOne, rowTwo) + kMargin) * scale, kLegendRows * scale);
+    legend.fill(0, 0, legend.width, legend.height, kBackground);
+    const auto box = [&](int x, int y, int w, int h, Rgb colour) {
+        legend.fill(x * scale, y * scale, w * scale, h * scale, colour);
+    };
+    const auto text = [&](int x, int y, const std::string& words) {
+        drawText(legend, x * scale, y * scale, words, kText, scale);
+    };
+    const int rampWidth = kRampBarWidth * scale;
+    for (int x = 0; x < rampWidth; ++x) {
+        legend.fill(kMargin * scale + x, (kMargin + kSwatchDrop) * scale, 1, kSwatch * scale,
+                    rampColour(static_cast<double>(x) / (rampWidth - 1)));
     }
-    drawText(image, kMargin + kRampBarWidth + kTextGap, top + kRowOne, range, kText);
-    image.fill(kMargin, top + kRowTwo, kSwatch, kSwatch, kVoidColour);
-    drawText(image, kMargin + kSwatch + kTextGap, top + kRowTwo, kVoidWord, kText);
-    image.fill(damagedSwatchX(), top + kRowTwo, kSwatch, kSwatch, kDamagedColour);
-    drawText(image, damagedSwatchX() + kSwatch + kTextGap, top + kRowTwo, kDamagedWord, kText);
-}
-
-int legendWidthFor(const std::string& range) {
-    const int rowOne = kMargin + kRampBarWidth + kTextGap + textWidth(range);
-    const int rowTwo = damagedSwatchX() + kSwatch + kTextGap + textWidth(kDamagedWord);
-    return std::max(rowOne, rowTwo) + kMargin;
+    text(kMargin + kRampBarWidth + kTextGap, kMargin, range);
+    box(kMargin, kRowTwo + kSwatchDrop, kSwatch, kSwatch, kVoidColour);
+    text(kMargin + kSwatch + kTextGap, kRowTwo, kVoidWord);
+    box(damagedSwatchX(), kRowTwo + kSwatchDrop, kSwatch, kSwatch, kDamagedColour);
+    text(damagedSwatchX() + kSwatch + kTextGap, kRowTwo, kDamagedWord);
+    return legend;
 }
 
 }  // namespace
+
+Rgb rampColour(double t) {
+    const double at = std::clamp(t, 0.0, 1.0) * (kRampStops.size() - 1);
+    const std::size_t i = std::min(static_cast<std::size_t>(at), kRampStops.size() - 2);
+    const double f = at - i;
+    auto mix = [f](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(std::lround(a + f * (b - a))); };
+    const Rgb a = kRampStops[i];
+    const Rgb b = kRampStops[i + 1];
+    return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
+}
+
+std::string rampRangeText(const dted::CellSummary& summary, const std::optional<HeightRange>& range) {
+    if (!range && !summary.heights.hasHeights()) return "no heights";
+    const HeightRange shown = range.value_or(ownRange(summary));
+    return std::to_string(shown.low) + " .. " + std::to_string(shown.high) + " m";
+}
+
+int legendHeight(int mapWidth) { return kLegendRows * legendScale(mapWidth); }
 
 MapSize mapSize(int lines, int points, int longerSide) {
     if (longerSide <= 0) return {lines, points};
@@ -185,24 +203,22 @@ Post postAtPixel(MapSize map, int lines, int points, int x, int y) {
 
 struct CellPicture::Parts {
     Parts(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide,
-          std::optional<HeightRange> range)
+          std::optional<HeightRange> range, Legend shown)
         : map(mapSize(grid.lines, grid.points, longerSide)),
-          legendRange(rangeText(summary, range)),
-          width(std::max(map.width, legendWidthFor(legendRange))),
+          legend(shown == Legend::Below ? drawLegend(rampRangeText(summary, range), legendScale(map.width)) : Image()),
+          width(std::max(map.width, legend.width)),
           samples(sample(grid, map)),
           shader(summary, range.value_or(ownRange(summary)), samples),
           columnAt(map.width),
           damagedAt(map.width),
           shaded(samples.width),
-          pixels(width),
-          legend(width, kLegendHeight) {
+          pixels(width) {
         const std::vector<bool>& damaged = summary.damage.damaged;
         for (int x = 0; x < map.width; ++x) {
             columnAt[x] = postAtPixel(map, samples.width, samples.height, x, 0).line;
             const int line = postAtPixel(map, grid.lines, grid.points, x, 0).line;
             damagedAt[x] = line < static_cast<int>(damaged.size()) && damaged[line];
         }
-        drawLegend(legend, 0, legendRange);
     }
 
     // Each sample row is shaded once, then spread over the pixel rows that
@@ -221,7 +237,7 @@ struct CellPicture::Parts {
     }
 
     const MapSize map;
-    const std::string legendRange;
+    const Image legend;  // empty without one
     const int width;
     const Samples samples;
     const Shader shader;
@@ -230,18 +246,17 @@ struct CellPicture::Parts {
     std::vector<Rgb> shaded;
     int shadedRow = -1;
     std::vector<Rgb> pixels;  // the row being drawn
-    Image legend;
 };
 
 CellPicture::CellPicture(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide,
-                         std::optional<HeightRange> range)
-    : parts_(std::make_unique<Parts>(grid, summary, longerSide, range)) {}
+                         std::optional<HeightRange> range, Legend legend)
+    : parts_(std::make_unique<Parts>(grid, summary, longerSide, range, legend)) {}
 
 CellPicture::~CellPicture() = default;
 
 int CellPicture::width() const { return parts_->width; }
 
-int CellPicture::height() const { return parts_->map.height + kLegendHeight; }
+int CellPicture::height() const { return parts_->map.height + parts_->legend.height; }
 
 MapSize CellPicture::map() const { return parts_->map; }
 
@@ -257,12 +272,19 @@ void CellPicture::drawRow(int y, std::uint8_t* rgb) {
         }
         return;
     }
-    std::copy_n(&parts_->legend.rgb[static_cast<std::size_t>(y - parts_->map.height) * rowBytes], rowBytes, rgb);
+    const Image& legend = parts_->legend;
+    const std::size_t legendBytes = static_cast<std::size_t>(legend.width) * 3;
+    std::copy_n(&legend.rgb[static_cast<std::size_t>(y - parts_->map.height) * legendBytes], legendBytes, rgb);
+    for (std::size_t at = legendBytes; at < rowBytes; at += 3) {
+        rgb[at] = kBackground.r;
+        rgb[at + 1] = kBackground.g;
+        rgb[at + 2] = kBackground.b;
+    }
 }
 
 Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide,
-                 std::optional<HeightRange> range) {
-    CellPicture rows(grid, summary, longerSide, range);
+                 std::optional<HeightRange> range, Legend legend) {
+    CellPicture rows(grid, summary, longerSide, range, legend);
     Picture picture{Image(rows.width(), rows.height()), rows.map()};
     const std::size_t rowBytes = static_cast<std::size_t>(rows.width()) * 3;
     for (int y = 0; y < rows.height(); ++y) rows.drawRow(y, &picture.image.rgb[static_cast<std::size_t>(y) * rowBytes]);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "cell_summary.h"
 #include "elevation_grid.h"
@@ -33,9 +34,21 @@ struct Post {
 };
 Post postAtPixel(MapSize map, int lines, int points, int x, int y);
 
-// The legend band's height below the map; a map narrower than the legend
-// is padded to its width on the right.
-constexpr int kLegendHeight = 26;
+// Whether the picture carries its legend band below the map. A window that
+// draws the legend in its own font takes the map alone.
+enum class Legend { Below, None };
+
+// The legend band's height below a map `mapWidth` pixels wide: its text and
+// swatches grow with the picture, so that they read alike at any size. A map
+// narrower than the legend is padded to its width on the right.
+int legendHeight(int mapWidth);
+
+// What the legend shows: the colour ramp from its low end (0) to its high
+// end (1), the heights it spans as text, and the words beside the void and
+// damaged swatches.
+Rgb rampColour(double t);
+inline const std::string kVoidWord = "void";
+inline const std::string kDamagedWord = "damaged";
 
 // The heights the colour ramp spans, lowest to highest. Without one a
 // picture spans its own cell's heights; with one, shared by several
@@ -44,6 +57,9 @@ struct HeightRange {
     int low;
     int high;
 };
+
+// The legend's text for the ramp: "-17 .. 1232 m", or "no heights".
+std::string rampRangeText(const dted::CellSummary& summary, const std::optional<HeightRange>& range);
 
 struct Picture {
     Image image;
@@ -57,7 +73,7 @@ struct Picture {
 class CellPicture {
 public:
     CellPicture(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide = 0,
-                std::optional<HeightRange> range = std::nullopt);
+                std::optional<HeightRange> range = std::nullopt, Legend legend = Legend::Below);
     ~CellPicture();
     CellPicture(const CellPicture&) = delete;
     CellPicture& operator=(const CellPicture&) = delete;
@@ -75,6 +91,6 @@ private:
 
 // The whole picture of a cell in memory, for a window to show.
 Picture drawCell(const dted::ElevationGrid& grid, const dted::CellSummary& summary, int longerSide = 0,
-                 std::optional<HeightRange> range = std::nullopt);
+                 std::optional<HeightRange> range = std::nullopt, Legend legend = Legend::Below);
 
 }  // namespace view

@@ -57,7 +57,7 @@ _harlune() {
         ;;
     harlune-make)
         options="-o --level --bounds --resampling --band --producer --edition --vertical-datum -j --force
-                 --skip-existing --sync -q --progress-lines --shard --help --version"
+                 --skip-existing --sync -q --progress-lines --shard --list-cells --help --version"
         case $previous in
         -o) _harlune_folders "$word"; return ;;
         --level) mapfile -t COMPREPLY < <(compgen -W "0 1 2" -- "$word"); return ;;

@@ -1,10 +1,13 @@
 // View > Preview: the Load field's cell drawn north up with the value under
 // the pointer in the status bar, the output beside it once it exists, and a
 // plain message, not a crash, for a cell that cannot be read.
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CellPane.h"
@@ -152,6 +155,7 @@ TEST_F(Preview, WheelZoomsAboutThePointerAndDraggingPans) {
     EXPECT_GT(pane->mapRect().width, 5 * fitted.width);
     ASSERT_GT(pane->mapRect().width, pane->canvas()->GetClientSize().x + 80) << "wider than the pane";
     EXPECT_EQ(statusAt(preview, pane, at), before) << "the post under the pointer stays there";
+    EXPECT_TRUE(wxRect(pane->canvas()->GetClientSize()).Contains(pane->legendRect())) << "the legend stays in view";
 
     const std::string right = statusAt(preview, pane, at + wxSize(40, 0));
     const auto mouse = [&](wxEventType type, wxPoint point, bool down) {
@@ -168,6 +172,40 @@ TEST_F(Preview, WheelZoomsAboutThePointerAndDraggingPans) {
     wheel.m_wheelRotation = -40 * 120;
     pane->canvas()->ProcessWindowEvent(wheel);
     EXPECT_EQ(pane->mapRect(), fitted) << "never smaller than fitted";
+}
+
+// The legend lies under the map, inside the canvas, in the window's own
+// font: its range text is as tall as that font's digits, not a few pixels.
+TEST_F(Preview, DrawsTheLegendBelowTheMapInTheWindowsFont) {
+    testing_support::writeSyntheticCell(dir / "s12.dt0", smallCell());
+    PreviewFrame* preview = openPreview(dir / "s12.dt0");
+    ASSERT_NE(preview, nullptr);
+    CellPane* pane = preview->inputPane();
+    const wxRect map = pane->mapRect();
+    const wxRect legend = pane->legendRect();
+    EXPECT_GT(legend.y, map.GetBottom());
+    ASSERT_TRUE(wxRect(pane->canvas()->GetClientSize()).Contains(legend));
+
+    wxBitmap canvas(pane->canvas()->GetClientSize());
+    {
+        wxMemoryDC dc(canvas);
+        pane->drawCanvas(dc);
+    }
+    const wxImage image = canvas.ConvertToImage();
+    const auto isInk = [&](int x, int y) {
+        return 0.299 * image.GetRed(x, y) + 0.587 * image.GetGreen(x, y) + 0.114 * image.GetBlue(x, y) < 100;
+    };
+    int first = legend.GetBottom();
+    int last = legend.y;
+    for (int y = legend.y; y < legend.y + legend.height / 2; ++y) {
+        for (int x = legend.x; x < legend.GetRight(); ++x) {
+            if (isInk(x, y)) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+        }
+    }
+    EXPECT_GE(last - first + 1, pane->canvas()->GetCharHeight() / 2) << "the range's text";
 }
 
 // File > Save input picture: the cell one pixel per post, as harlune-info
@@ -188,7 +226,7 @@ TEST_F(Preview, SavesThePicture) {
     const testing_support::Bytes png = testing_support::readFile(dir / "s12.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
-    EXPECT_EQ(dted::readBigEndian32(&png[20]), 121u + view::kLegendHeight) << "one pixel per post";
+    EXPECT_EQ(dted::readBigEndian32(&png[20]), 121u + view::legendHeight(121)) << "one pixel per post";
     EXPECT_EQ(preview->GetStatusBar()->GetStatusText().utf8_string(), "Picture written: " + dir / "s12.png");
 }
 

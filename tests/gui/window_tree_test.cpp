@@ -178,8 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
         MenuItemCase{0, 0, ID_LOAD, "L&oad\tCtrl+O", "Load DTED file", wxACCEL_CTRL, 'O'},
         MenuItemCase{0, 1, ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...", wxACCEL_CTRL, 'S'},
         MenuItemCase{0, 2, ID_CONVERT, "&Convert\tReturn", "Convert DTED file", wxACCEL_NORMAL, WXK_RETURN},
-        MenuItemCase{0, 5, ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune", wxACCEL_CTRL, 'Q'},
+        MenuItemCase{0, 6, ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune", wxACCEL_CTRL, 'Q'},
         MenuItemCase{0, 3, ID_CONVERT_FOLDER, "Convert &folder...", "Convert every DTED file in a folder", 0, 0},
+        MenuItemCase{0, 4, ID_MAKE_CELLS, "&Make cells from elevation model...",
+                     "Make DTED cells from elevation models such as SRTM or GeoTIFF files", 0, 0},
         MenuItemCase{1, 0, ID_PREVIEW, "&Preview\tCtrl+P", "Show the input and output cells", wxACCEL_CTRL, 'P'},
         MenuItemCase{2, 0, ID_ABOUT, "About\tF1", "About Harlune", wxACCEL_NORMAL, WXK_F1}));
 
@@ -190,8 +192,8 @@ TEST_F(WindowTree, MenuBarHoldsFileViewThenHelp) {
     EXPECT_EQ(text(bar->GetMenuLabel(1)), "&View");
     EXPECT_EQ(text(bar->GetMenuLabel(2)), "&Help");
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(bar->GetMenu(i)->GetStyle(), wxMENU_TEAROFF);
-    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 6u);
-    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(4)->IsSeparator());
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 7u);
+    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(5)->IsSeparator());
     EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 1u);
     EXPECT_EQ(bar->GetMenu(2)->GetMenuItemCount(), 1u);
 }

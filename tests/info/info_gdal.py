@@ -20,7 +20,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from gdal_cells import VOID, terrain, write_heights  # noqa: E402
 
 gdal.UseExceptions()
-LEGEND_HEIGHT = 26
+
+
+def legend_height(map_width):
+    """The legend band below a map: 38 rows, twice that from 750 pixels of
+    width, three times from 1250, four times from 1750 on."""
+    return 38 * min(4, max(1, (map_width + 250) // 500))
+
 
 # (level, south-west latitude, longitude, longitude lines, zone): every level,
 # every zone, both hemispheres.
@@ -187,7 +193,7 @@ def check_pictures_and_failures(info, folder, sound_path):
     for path, r in found.items():
         png = gdal.Open(r["picture"])
         check(png.RasterXSize >= r["longitude_lines"], "%s: picture width %d" % (path, png.RasterXSize))
-        check(png.RasterYSize == r["latitude_points"] + LEGEND_HEIGHT, "%s: picture height" % path)
+        check(png.RasterYSize == r["latitude_points"] + legend_height(r["longitude_lines"]), "%s: picture height" % path)
     check(os.path.exists(os.path.join(pictures, "cells", "level1", "cell2.dt1.png")), "pictures keep the folder's layout")
     twin = os.path.join(folder, "twin", os.path.basename(sound_path))
     os.makedirs(os.path.dirname(twin))
@@ -243,7 +249,7 @@ def check_placed_pictures(info, folder):
         # The map's longer side is the --size; the legend band lies below it.
         lines, points = r["longitude_lines"], r["latitude_points"]
         map_width = 200 if lines >= points else round(200 * lines / points)
-        map_height = png.RasterYSize - LEGEND_HEIGHT
+        map_height = png.RasterYSize - legend_height(map_width)
         check(abs(pgt[0] - cgt[0]) < 1e-9 and abs(pgt[3] - cgt[3]) < 1e-9,
               "%s: picture origin %r, cell %r" % (path, pgt, cgt))
         check(abs(pgt[1] * map_width - cgt[1] * cell.RasterXSize) < 1e-9 and

@@ -195,8 +195,8 @@ TEST_F(Memory, APictureLargerThanWhatTheLimitLeavesIsStillWritten) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Bytes png = readFile(dir / "pic.png");
     ASSERT_GT(png.size(), 24u);
-    EXPECT_EQ(std::string(png.begin() + 16, png.begin() + 24), std::string("\0\0\x0d\xac\0\0\x0d\xc6", 8))
-        << "3500 x (3500 + the legend's 26)";
+    EXPECT_EQ(std::string(png.begin() + 16, png.begin() + 24), std::string("\0\0\x0d\xac\0\0\x0e\x44", 8))
+        << "3500 x (3500 + the legend's 152, at its largest)";
 }
 
 TEST_F(Memory, RunningOutIsTheCellsFailureOnOneLine) {

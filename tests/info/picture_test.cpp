@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "bitmap_font.h"
 #include "dted_layout.h"
 #include "png_file.h"
 #include "relief_picture.h"
@@ -74,7 +75,7 @@ TEST_P(PictureSize, MapHasOnePixelPerPostOrTheLongerSideAsked) {
     const view::Picture picture = view::drawCell(grid, summaryOf(grid), c.size);
     EXPECT_EQ(picture.map.width, c.mapWidth);
     EXPECT_EQ(picture.map.height, c.mapHeight);
-    EXPECT_EQ(picture.image.height, c.mapHeight + view::kLegendHeight);
+    EXPECT_EQ(picture.image.height, c.mapHeight + view::legendHeight(c.mapWidth));
     EXPECT_GE(picture.image.width, c.mapWidth);
     EXPECT_EQ(picture.image.width * picture.image.height * 3, static_cast<int>(picture.image.rgb.size()));
 }
@@ -173,6 +174,67 @@ TEST(Picture, AllVoidCellIsDrawnInTheVoidColour) {
     const view::Image image = view::drawCell(grid, summaryOf(grid)).image;
     EXPECT_EQ(image.at(0, 0), view::kVoidColour);
     EXPECT_EQ(image.at(4, 4), view::kVoidColour);
+}
+
+// Text pixels are the only dark ones: the ramp, the swatches and the
+// background are all lighter.
+bool isInk(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b < 60; }
+
+// The rows from the first to the last that hold ink, between rows `top` and `bottom`.
+int inkHeight(const view::Image& image, int top, int bottom) {
+    int first = bottom;
+    int last = top - 1;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (isInk(image.at(x, y))) {
+                first = std::min(first, y);
+                last = y;
+            }
+        }
+    }
+    return std::max(0, last - first + 1);
+}
+
+struct LegendCase {
+    int lines;       // the map's width at one pixel per post
+    int textHeight;  // of the range's text, in pixels
+};
+
+void PrintTo(const LegendCase& c, std::ostream* os) { *os << c.lines << " pixels wide"; }
+
+class LegendText : public ::testing::TestWithParam<LegendCase> {};
+
+// The range's text ("0 .. 700 m") in the legend's upper half spans 10 rows of
+// the font, from the digits' tops to the dots' feet: 10 pixels at its
+// smallest, more as the map grows.
+TEST_P(LegendText, IsReadableAndGrowsWithThePicture) {
+    const LegendCase c = GetParam();
+    const dted::ElevationGrid grid = makeGrid(c.lines, 3, hills);
+    const view::Picture picture = view::drawCell(grid, summaryOf(grid));
+    const int band = picture.image.height - picture.map.height;
+    EXPECT_EQ(inkHeight(picture.image, picture.map.height, picture.map.height + band / 2), c.textHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, LegendText,
+                         ::testing::Values(LegendCase{121, 10}, LegendCase{1201, 20}, LegendCase{2401, 40},
+                                           LegendCase{9001, 40}));  // no larger than that
+
+view::Image glyph(const std::string& text) {
+    view::Image image(view::kGlyphWidth, view::kGlyphHeight);
+    image.fill(0, 0, image.width, image.height, {255, 255, 255});
+    view::drawText(image, 0, 0, text, {0, 0, 0}, 1);
+    return image;
+}
+
+TEST(LegendFont, LettersThatTinyFontsConfuseWithDigitsStayApart) {
+    for (const auto& [letter, digit] : {std::pair{"g", "9"}, {"o", "0"}, {"l", "1"}, {"s", "5"}, {"B", "8"}}) {
+        EXPECT_NE(glyph(letter).rgb, glyph(digit).rgb) << letter << " and " << digit;
+    }
+    const auto belowBaseline = [](const view::Image& image) {
+        return inkHeight(image, view::kGlyphAscent, image.height) > 0;
+    };
+    EXPECT_TRUE(belowBaseline(glyph("g"))) << "g has its descender";
+    EXPECT_FALSE(belowBaseline(glyph("9")));
 }
 
 TEST(PngFile, HoldsThePictureAndReplacesAnEarlierFile) {

@@ -339,6 +339,16 @@ class MakeTest(unittest.TestCase):
                 self.refused(self.path(name), reason)
         self.make("--band", "2", self.path("bands.tif"))
 
+    def test_usage_errors_are_one_line_and_where_the_help_is(self):
+        for args in ([], ["-o"], ["--level", "3", "-o", self.out, "x.tif"], ["--shard", "2/2", "-o", self.out, "x.tif"]):
+            with self.subTest(args=args):
+                result = run(*args)
+                lines = result.stderr.splitlines()
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertEqual(len(lines), 2, result.stderr)
+                self.assertTrue(lines[0].startswith("harlune-make: "), result.stderr)
+                self.assertEqual(lines[1], "Try 'harlune-make --help'.")
+
     def test_two_shards_make_the_tree_of_one_run(self):
         d = 1 / 120
         write_tif(self.path("wide.tif"), terrain(361, 241).astype(np.float32), posts_transform(10, 47, d, d), nodata=VOID)
@@ -359,6 +369,23 @@ class MakeTest(unittest.TestCase):
         again = run("-o", sharded, "--skip-existing", "--shard", "1/2", self.path("wide.tif"))
         self.assertEqual(again.returncode, 0)
         self.assertIn("0 made, 3 skipped, 0 failed", again.stderr)
+
+    def test_listing_names_the_cells_a_run_makes_and_makes_none(self):
+        d = 1 / 120
+        write_tif(self.path("wide.tif"), terrain(361, 241).astype(np.float32), posts_transform(10, 47, d, d), nodata=VOID)
+        listed = run("--list-cells", "-o", self.out, "--level", "0", self.path("wide.tif"))
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertFalse(os.path.exists(self.out), "nothing written")
+        self.make("--level", "0", self.path("wide.tif"))
+        self.assertEqual(listed.stdout.splitlines(), files_under(self.out))
+        shard = run("--list-cells", "--level", "0", "--shard", "1/2", self.path("wide.tif"))
+        self.assertEqual(shard.stdout.splitlines(), files_under(self.out)[1::2], "no -o needed")
+
+        with open(self.path("text.tif"), "w") as f:
+            f.write("not a raster\n")
+        refused = run("--list-cells", self.path("wide.tif"), self.path("text.tif"))
+        self.assertEqual((refused.returncode, refused.stdout), (1, ""))
+        self.assertIn(self.path("text.tif") + ": ", refused.stderr)
 
 
 if __name__ == "__main__":
