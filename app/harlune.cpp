@@ -1,6 +1,5 @@
 #include "harlune.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include <wx/config.h>
@@ -8,6 +7,7 @@
 #include "MainFrame.h"
 #include "settings_file.h"
 #include "start_arguments.h"
+#include "write_signals.h"
 
 wxIMPLEMENT_APP_NO_MAIN(harlune);
 
@@ -47,7 +47,6 @@ int main(int argc, char** argv) {
     // A file-size limit must fail a write, which is reported and cleaned up,
     // not kill the window with a temporary file left behind; a closed pipe
     // to a folder run's child is likewise an error to report, not a death.
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
+    ignoreSignalsThatKillWrites();
     return wxEntry(argc, argv);
 }

@@ -23,7 +23,24 @@ void printSummary(std::size_t converted, std::optional<std::size_t> skipped, std
     }
 }
 
+// A cell's options as letters on a started worker's command line.
+std::string optionLetters(const CellOptions& options) {
+    return {options.force ? 'f' : '-', options.acceptDamaged ? 'a' : '-', options.sync ? 's' : '-',
+            options.skipExisting ? 'k' : '-'};
+}
+
+CellOptions optionsFrom(const std::string& letters) {
+    const auto has = [&](char letter) { return letters.find(letter) != std::string::npos; };
+    return {has('f'), has('a'), has('s'), has('k')};
+}
+
 }  // namespace
+
+int runConvertWorker(int argc, char** argv) {
+    return runBatchWorker(argc, argv, [](const CellJob& cell, const std::string& letters) {
+        return convertCell(cell.input, cell.output, optionsFrom(letters));
+    });
+}
 
 int convertBatch(const CommandLine& command) {
     CellSearch search = findCells(command.paths, command.outputFolder, command.level, listArchiveCells);
@@ -41,8 +58,10 @@ int convertBatch(const CommandLine& command) {
         if (unpacked.fd < 0) return CellReport{false, kEntryUnreadable + ("\n" + escapedForTerminal(unpacked.failure))};
         return convertCell(cell.input, cell.output, options, unpacked.fd);
     };
-    const BatchTally tally = runBatch(
-        plan, {command.jobs, command.skipExisting, command.quiet, command.progressLines, command.sync}, convert, unpack);
+    const BatchTally tally = runBatch(plan,
+                                      {command.jobs, command.skipExisting, command.quiet, command.progressLines,
+                                       command.sync, optionLetters(options)},
+                                      convert, unpack);
     printSummary(tally.written, command.skipExisting ? std::optional<std::size_t>(tally.skipped) : std::nullopt,
                  tally.failed, plan.notes.size());
     return endSummary(tally);

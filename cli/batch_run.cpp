@@ -1,14 +1,12 @@
 #include "batch_run.h"
 
-#include <unistd.h>
-
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <sstream>
 
 #include "batch_workers.h"
+#include "console.h"
 #include "exit_codes.h"
 #include "folder_sync.h"
 #include "progress.h"
@@ -29,14 +27,17 @@ void printFailure(const BatchFailure& failure) {
 namespace {
 
 CellReport folderFailure(const fs::path& folder, const std::error_code& error) {
-    return {false, "Folder could not be created\n" + escapedForTerminal(dted::systemReason(folder.string(), error.value()))};
+    return {false,
+            "Folder could not be created\n" + escapedForTerminal(dted::systemReason(folder.u8string(), error.value()))};
 }
+
+constexpr char kSyncArgument[] = "sync";
 
 // `newFolders`: the folders on the way to the output that the run makes, and
 // the one above them, flushed with --sync before the cell is reported.
 CellReport writeIntoFolder(const CellJob& job, const std::function<CellReport(const CellJob& cell)>& work,
                            const std::vector<std::string>& newFolders, bool sync) {
-    const fs::path folder = fs::path(job.output).parent_path();
+    const fs::path folder = fs::u8path(job.output).parent_path();
     std::error_code error;
     if (!folder.empty()) fs::create_directories(folder, error);
     if (error) return folderFailure(folder, error);
@@ -51,9 +52,23 @@ CellReport writeIntoFolder(const CellJob& job, const std::function<CellReport(co
 
 }  // namespace
 
+int runBatchWorker(int argc, char** argv,
+                   const std::function<CellReport(const CellJob& cell, const std::string& workerOptions)>& work) {
+    return runAsWorker(argc, argv, [&](const std::vector<std::string>& arguments) {
+        if (arguments.size() < 4) return CellReport{false, "Worker process given no cell"};
+        CellJob job;
+        job.input = arguments[2];
+        job.output = arguments[3];
+        const std::vector<std::string> newFolders(arguments.begin() + 4, arguments.end());
+        return writeIntoFolder(
+            job, [&](const CellJob& cell) { return work(cell, arguments[0]); }, newFolders,
+            arguments[1] == kSyncArgument);
+    });
+}
+
 bool outputExists(const std::string& output) {
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(output, error);
+    const fs::file_status status = fs::symlink_status(fs::u8path(output), error);
     return fs::exists(status) && !fs::is_directory(status);
 }
 
@@ -80,7 +95,7 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
     std::size_t done = 0;
     tally.failed = plan.failures.size();
     Progress progress(plan.cells.size(), tally.skipped,
-                      !settings.quiet && !settings.progressLines && ::isatty(STDERR_FILENO));
+                      !settings.quiet && !settings.progressLines && stderrIsTerminal());
     WorkerEvents events;
     if (prepare) events.preparing = [&](std::size_t cell) { prepare(pending[cell]); };
     events.started = [&](std::size_t cell) { lines.started(pending[cell].input); };
@@ -110,13 +125,19 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
     std::vector<std::vector<std::string>> newFolders(pending.size());
     if (settings.sync) {
         for (std::size_t i = 0; i < pending.size(); ++i)
-            newFolders[i] = dted::foldersToBeMade(fs::path(pending[i].output).parent_path().string());
+            newFolders[i] = dted::foldersToBeMade(fs::u8path(pending[i].output).parent_path().u8string());
     }
     const CellWork inFolder = [&](std::size_t cell) {
         return writeIntoFolder(pending[cell], work, newFolders[cell], settings.sync);
     };
+    const WorkerArguments started = [&](std::size_t cell) {
+        std::vector<std::string> arguments{settings.workerOptions, settings.sync ? kSyncArgument : "-",
+                                           pending[cell].input, pending[cell].output};
+        arguments.insert(arguments.end(), newFolders[cell].begin(), newFolders[cell].end());
+        return arguments;
+    };
     tally.stoppedBy =
-        runInWorkers(outputs, settings.jobs > 0 ? settings.jobs : coreCount(), inFolder, events);
+        runInWorkers(outputs, settings.jobs > 0 ? settings.jobs : coreCount(), inFolder, started, events);
     tally.notDone = pending.size() - done;
     progress.clear();
 
@@ -130,7 +151,7 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
 
 int endSummary(const BatchTally& tally) {
     if (tally.stoppedBy != 0) {
-        std::cerr << ", " << tally.notDone << " not done: stopped by " << strsignal(tally.stoppedBy) << '\n';
+        std::cerr << ", " << tally.notDone << " not done: stopped by " << describeStop(tally.stoppedBy) << '\n';
         endBySignal(tally.stoppedBy);
     }
     std::cerr << '\n';

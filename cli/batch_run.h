@@ -23,6 +23,9 @@ struct BatchSettings {
     bool quiet = false;
     bool progressLines = false;
     bool sync = false;  // flush the folders made for an output before it is reported written
+    // The program's own options for a cell, handed to a worker started as a
+    // program of its own where workers cannot be forked (Windows).
+    std::string workerOptions;
 };
 
 struct BatchTally {
@@ -41,6 +44,13 @@ struct BatchTally {
 BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
                     const std::function<CellReport(const CellJob& cell)>& work,
                     const std::function<void(const CellJob& cell)>& prepare = {});
+
+// In a worker started as a program of its own, which main asks first:
+// writes the cell its arguments name as runBatch would, `work` given the
+// batch's workerOptions back. The exit status, or -1 when the arguments
+// start no worker.
+int runBatchWorker(int argc, char** argv,
+                   const std::function<CellReport(const CellJob& cell, const std::string& workerOptions)>& work);
 
 // "path: message" on stderr, then each further line indented.
 void printFailure(const BatchFailure& failure);

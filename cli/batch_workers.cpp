@@ -10,15 +10,12 @@
 
 #include "cell_output.h"
 #include "posix_io.h"
-#include "stop_signals.h"
+#include "stop_signals_posix.h"
+#include "worker_job.h"
 
 namespace {
 
 constexpr long kWaitNanoseconds = 250'000'000;
-constexpr char kWritten = 'W';
-constexpr char kFailed = 'F';
-constexpr char kSkipped = 'S';
-constexpr char kEmpty = 'E';
 
 struct Worker {
     pid_t pid;
@@ -29,9 +26,7 @@ struct Worker {
 
 [[noreturn]] void work(const CellWork& cellWork, std::size_t cell, int pipe, const StopSignals& stops) {
     stops.becomeWorker();
-    const CellReport report = cellWork(cell);
-    const char outcome = report.written ? kWritten : report.skipped ? kSkipped : report.empty ? kEmpty : kFailed;
-    const std::string message = outcome + report.text;
+    const std::string message = encodeReport(cellWork(cell));
     dted::writeFully(pipe, message.data(), message.size());
     ::_exit(0);
 }
@@ -102,7 +97,7 @@ private:
         std::vector<pollfd> watched;
         for (const auto& worker : running_) watched.push_back({worker.pipe, POLLIN, 0});
         const timespec wait{0, kWaitNanoseconds};
-        if (::ppoll(watched.data(), watched.size(), &wait, stops_.waitMask()) <= 0) return;
+        if (::ppoll(watched.data(), watched.size(), &wait, &stops_.state().waitMask) <= 0) return;
         for (std::size_t i = watched.size(); i-- > 0;) {
             if (watched[i].revents != 0 && !readFrom(running_[i])) {
                 finish(running_[i]);
@@ -127,10 +122,8 @@ private:
         int status = 0;
         while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
         }
-        const char outcome = worker.said.empty() ? '\0' : worker.said[0];
-        if (outcome == kWritten || outcome == kFailed || outcome == kSkipped || outcome == kEmpty) {
-            events_.finished(worker.cell,
-                             {outcome == kWritten, worker.said.substr(1), outcome == kSkipped, outcome == kEmpty});
+        if (const auto report = decodeReport(worker.said)) {
+            events_.finished(worker.cell, *report);
             return;
         }
         // The writer removes its temporary file on every way out it takes,
@@ -160,7 +153,7 @@ private:
 }  // namespace
 
 int runInWorkers(const std::vector<std::string>& outputs, int workers, const CellWork& work,
-                 const WorkerEvents& events) {
+                 const WorkerArguments&, const WorkerEvents& events) {
     return Pool(outputs, workers, work, events).run();
 }
 
@@ -170,3 +163,6 @@ int coreCount() {
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<int>(online) : 1;
 }
+
+// Workers are forked here, never started as programs of their own.
+int runAsWorker(int, char**, const StartedWork&) { return -1; }

@@ -24,6 +24,12 @@ struct WorkerEvents {
 // Writes cell number `cell`, in a worker process.
 using CellWork = std::function<CellReport(std::size_t cell)>;
 
+// Where workers cannot be forked (Windows), each is this program started
+// again with these arguments after a worker flag; its main hands them to
+// runAsWorker, which gives them to a StartedWork.
+using WorkerArguments = std::function<std::vector<std::string>(std::size_t cell)>;
+using StartedWork = std::function<CellReport(const std::vector<std::string>& arguments)>;
+
 // Runs `work` for each cell, whose outputs are `outputs`, with at most
 // `workers` at once. A worker that cannot be started for want of processes
 // or descriptors waits for a running one to end. Returns the signal that
@@ -31,7 +37,12 @@ using CellWork = std::function<CellReport(std::size_t cell)>;
 // running workers end without leaving a temporary file and are waited for,
 // and their cells get no outcome.
 int runInWorkers(const std::vector<std::string>& outputs, int workers, const CellWork& work,
-                 const WorkerEvents& events);
+                 const WorkerArguments& arguments, const WorkerEvents& events);
 
 // The number of cores this process may run on.
 int coreCount();
+
+// In a started worker: runs `work` with the arguments after the worker flag
+// and sends its report to the batch. The exit status of the worker, or -1
+// when the arguments start no worker.
+int runAsWorker(int argc, char** argv, const StartedWork& work);

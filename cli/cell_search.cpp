@@ -7,6 +7,7 @@
 
 #include "archive_names.h"
 #include "convert_command.h"
+#include "path_style.h"
 #include "result.h"
 #include "terminal_text.h"
 
@@ -64,7 +65,7 @@ public:
         }
         const fs::path name = archive ? fs::path(cell_archive::folderName(input)) : ownName(input);
         const std::string destination = (fs::path(outputFolder_) / name).lexically_normal().string();
-        const auto [claim, fresh] = foldersClaimed_.emplace(destination, input);
+        const auto [claim, fresh] = foldersClaimed_.emplace(pathAsTheSystemCompares(destination), input);
         if (!fresh && namesOutputs_) {
             found_.failures.push_back(
                 {input, "Another input goes to the same folder\n" + destination + " (from " + claim->second + ")"});
@@ -147,7 +148,7 @@ private:
         }
         const std::string output =
             (fs::path(outputFolder_) / renamedToLevel(relative, level_)).lexically_normal().string();
-        const auto [claim, fresh] = outputsClaimed_.emplace(output, input);
+        const auto [claim, fresh] = outputsClaimed_.emplace(pathAsTheSystemCompares(output), input);
         if (!fresh) {
             found_.failures.push_back({input, "Another input is converted to the same output\n" +
                                                   escapedForTerminal(output + " (from " + claim->second + ")")});

@@ -4,13 +4,16 @@
 
 #include "batch_convert.h"
 #include "command_line.h"
+#include "console.h"
 #include "exit_codes.h"
 #include "single_convert.h"
-#include "stop_signals.h"
 #include "usage_error.h"
+#include "write_signals.h"
 
 int main(int argc, char** argv) {
     ignoreSignalsThatKillWrites();
+    if (const int worker = runConvertWorker(argc, argv); worker >= 0) return worker;
+    prepareConsole();
     const CommandLine command = parseCommandLine(argc, argv);
     if (!command.usageError.empty()) {
         std::cerr << usageErrorText(kProgramName, command.usageError);

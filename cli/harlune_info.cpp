@@ -10,6 +10,7 @@
 #include "bulk_allocator.h"
 #include "cell_search.h"
 #include "cell_summary.h"
+#include "console.h"
 #include "dtedFunctions.h"
 #include "elevation_grid.h"
 #include "exit_codes.h"
@@ -127,6 +128,7 @@ int usageError(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    prepareConsole();
     const InfoCommand command = parseInfoCommandLine(argc, argv);
     if (!command.usageError.empty()) return usageError(command.usageError);
     if (command.form == InfoForm::Help) {

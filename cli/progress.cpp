@@ -1,12 +1,11 @@
 #include "progress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+
+#include "console.h"
 
 namespace {
 
@@ -16,14 +15,9 @@ namespace {
 constexpr double kCellsAveraged = 10;
 constexpr std::size_t kColumnsUnknown = 80;
 
-volatile std::sig_atomic_t resized = 1;
-
-void noteResize(int) { resized = 1; }
-
-std::size_t terminalColumns() {
-    winsize size{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return kColumnsUnknown;
+std::size_t knownColumns() {
+    const std::size_t columns = terminalColumns();
+    return columns > 0 ? columns : kColumnsUnknown;
 }
 
 std::string minutesAndSeconds(double seconds) {
@@ -45,18 +39,19 @@ std::string fitted(std::initializer_list<std::string> fullestFirst, std::size_t 
 
 }  // namespace
 
+// A console without escapes has the rest of the line overwritten instead.
+std::string Progress::restOfLineErased(std::size_t written) const {
+    if (terminalTakesEscapes()) return "\033[K";
+    return std::string(columns_ > written + 1 ? columns_ - 1 - written : 0, ' ');
+}
+
 Progress::Progress(std::size_t total, std::size_t skipped, bool shown)
     : total_(total), skipped_(skipped), shown_(shown), started_(Clock::now()), lastDone_(started_) {
-    if (!shown_) return;
-    struct sigaction action {};
-    action.sa_handler = noteResize;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGWINCH, &action, &previousResize_);
+    if (shown_) startWatchingResize();
 }
 
 Progress::~Progress() {
-    if (shown_) ::sigaction(SIGWINCH, &previousResize_, nullptr);
+    if (shown_) stopWatchingResize();
 }
 
 void Progress::update(std::size_t done, std::size_t failed) {
@@ -86,9 +81,8 @@ std::string Progress::timeLeft(Clock::time_point now) const {
 
 void Progress::refresh() {
     if (!shown_) return;
-    if (resized) {
-        resized = 0;
-        columns_ = terminalColumns();
+    if (terminalResized()) {
+        columns_ = knownColumns();
         drawn_.clear();
     }
     const Clock::time_point now = Clock::now();
@@ -102,13 +96,14 @@ void Progress::refresh() {
                columns_);
     if (drawn_ == line) return;
     drawn_ = line;
-    std::fprintf(stderr, "\r%s\033[K", line.c_str());
+    std::fprintf(stderr, "\r%s%s", line.c_str(), restOfLineErased(line.size()).c_str());
     std::fflush(stderr);
 }
 
 void Progress::clear() {
     if (!shown_) return;
-    std::fputs("\r\033[K", stderr);
+    std::fprintf(stderr, "\r%s", restOfLineErased(0).c_str());
+    if (!terminalTakesEscapes()) std::fputc('\r', stderr);
     drawn_.clear();
     std::fflush(stderr);
 }

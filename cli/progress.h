@@ -4,7 +4,6 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
 #include <cstddef>
 #include <string>
 
@@ -28,6 +27,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     std::string timeLeft(Clock::time_point now) const;
+    std::string restOfLineErased(std::size_t written) const;
 
     std::size_t total_;
     std::size_t skipped_;
@@ -39,5 +39,4 @@ private:
     double secondsPerCell_ = 0;  // smoothed over the cells done lately
     std::size_t columns_ = 0;    // of the terminal, read again after a resize
     std::string drawn_;          // the line on the terminal now
-    struct sigaction previousResize_ {};
 };

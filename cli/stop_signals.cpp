@@ -1,8 +1,9 @@
-#include "stop_signals.h"
-
+#include <string.h>
 #include <unistd.h>
 
 #include <cstdlib>
+
+#include "stop_signals_posix.h"
 
 #include "cell_output.h"
 
@@ -40,18 +41,19 @@ bool isIgnored(int signal) {
 
 }  // namespace
 
-StopSignals::StopSignals() {
+StopSignals::StopSignals() : state_(std::make_unique<State>()) {
+    State& state = *state_;
     caughtSignal = 0;
-    sigemptyset(&stopSet_);
+    sigemptyset(&state.stopSet);
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-        ::sigaction(kStopSignals[i], nullptr, &previous_[i]);
-        if (wasIgnored(previous_[i])) continue;
-        sigaddset(&stopSet_, kStopSignals[i]);
+        ::sigaction(kStopSignals[i], nullptr, &state.previous[i]);
+        if (wasIgnored(state.previous[i])) continue;
+        sigaddset(&state.stopSet, kStopSignals[i]);
         install(kStopSignals[i], noteStop, nullptr);
     }
-    ::sigprocmask(SIG_BLOCK, &stopSet_, &waitMask_);
+    ::sigprocmask(SIG_BLOCK, &state.stopSet, &state.waitMask);
     for (int signal : kStopSignals) {
-        if (sigismember(&stopSet_, signal)) sigdelset(&waitMask_, signal);
+        if (sigismember(&state.stopSet, signal)) sigdelset(&state.waitMask, signal);
     }
 }
 
@@ -60,10 +62,12 @@ StopSignals::~StopSignals() {
     // cannot end the process the moment it is let through, before the batch
     // has said what it did.
     const timespec now{0, 0};
-    while (::sigtimedwait(&stopSet_, nullptr, &now) > 0) {
+    while (::sigtimedwait(&state_->stopSet, nullptr, &now) > 0) {
     }
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) ::sigaction(kStopSignals[i], &previous_[i], nullptr);
-    ::sigprocmask(SIG_UNBLOCK, &stopSet_, nullptr);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        ::sigaction(kStopSignals[i], &state_->previous[i], nullptr);
+    }
+    ::sigprocmask(SIG_UNBLOCK, &state_->stopSet, nullptr);
 }
 
 int StopSignals::caught() const {
@@ -71,21 +75,16 @@ int StopSignals::caught() const {
     sigset_t pending;
     ::sigpending(&pending);
     for (int signal : kStopSignals) {
-        if (sigismember(&stopSet_, signal) && sigismember(&pending, signal)) return signal;
+        if (sigismember(&state_->stopSet, signal) && sigismember(&pending, signal)) return signal;
     }
     return 0;
 }
 
 void StopSignals::becomeWorker() const {
     for (int signal : kStopSignals) {
-        if (sigismember(&stopSet_, signal)) install(signal, removeTemporaryAndEnd, nullptr);
+        if (sigismember(&state_->stopSet, signal)) install(signal, removeTemporaryAndEnd, nullptr);
     }
-    ::sigprocmask(SIG_SETMASK, &waitMask_, nullptr);
-}
-
-void ignoreSignalsThatKillWrites() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    ::sigprocmask(SIG_SETMASK, &state_->waitMask, nullptr);
 }
 
 void removeTemporaryFileOnStop() {
@@ -103,3 +102,5 @@ void endBySignal(int signal) {
     std::raise(signal);
     std::_Exit(128 + signal);
 }
+
+std::string describeStop(int signal) { return strsignal(signal); }

@@ -1,9 +1,13 @@
 // Ctrl+C, SIGTERM and a hang-up stop a batch. While one runs they are held
 // back but for the moments the batch waits for its workers, so that a stop
 // can never slip in between looking at the flag and going to sleep.
+// On Windows the stops are Ctrl+C, Ctrl+Break and the console closing,
+// reported as SIGINT, SIGBREAK and SIGTERM (stop_signals_win32.cpp).
 #pragma once
 
 #include <csignal>
+#include <memory>
+#include <string>
 
 class StopSignals {
 public:
@@ -16,23 +20,21 @@ public:
     // counts: a worker ended by the same Ctrl+C may be seen first.
     int caught() const;
 
-    // The signal mask to wait with: the stop signals let through.
-    const sigset_t* waitMask() const { return &waitMask_; }
+    // What the system keeps for the batch while it runs: on POSIX the mask
+    // to wait with (stop_signals_posix.h).
+    struct State;
+    const State& state() const { return *state_; }
 
     // In a forked worker: from now on a stop signal removes the temporary
     // file the worker is writing and ends it by that signal.
     void becomeWorker() const;
 
 private:
-    sigset_t waitMask_;
-    sigset_t stopSet_;
-    struct sigaction previous_[3];
+    std::unique_ptr<State> state_;
 };
 
-// A full pipe reader gone (SIGPIPE) or a file-size limit reached (SIGXFSZ)
-// would kill the process mid-write; ignored, the write fails with a reason
-// the run reports, and the temporary file is removed.
-void ignoreSignalsThatKillWrites();
+// The stop's name, for "stopped by ...".
+std::string describeStop(int signal);
 
 // For the single form: a stop signal removes the temporary file being
 // written and ends the process by that signal. Signals ignored at start stay

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "path_style.h"
+
 namespace {
 
 struct Range {
@@ -71,7 +73,9 @@ void appendEscaped(std::string& out, unsigned char c, const char* format) {
 void appendAscii(std::string& out, char c) {
     static const char kNamed[] = "\a\b\t\n\v\f\r\\";
     static const char kLetters[] = "abtnvfr\\";
-    if (const char* named = c != '\0' ? std::strchr(kNamed, c) : nullptr) {
+    if (c == '\\' && kBackslashSeparatesFolders) {
+        out += c;
+    } else if (const char* named = c != '\0' ? std::strchr(kNamed, c) : nullptr) {
         out += '\\';
         out += kLetters[named - kNamed];
     } else if (c < 0x20 || c == 0x7F) {

@@ -6,11 +6,11 @@
 #include <string>
 
 // Control characters as C escapes (\n, \t, ... and \033 style octal for the
-// rest), a backslash as \\, and each byte that is not part of valid UTF-8, or
-// that encodes a C1 control character or a character that steers layout
-// (bidirectional controls such as U+202E, other format characters, line and
-// paragraph separators), as \xff style hex. Everything else, printable UTF-8
-// included, is left as it is.
+// rest), a backslash as \\ (but where it separates folders), and each byte
+// that is not part of valid UTF-8, or that encodes a C1 control character or
+// a character that steers layout (bidirectional controls such as U+202E,
+// other format characters, line and paragraph separators), as \xff style
+// hex. Everything else, printable UTF-8 included, is left as it is.
 std::string escapedForTerminal(const std::string& text);
 
 // The length of the valid UTF-8 sequence of more than one byte at `at`, its

@@ -3,26 +3,23 @@
 // only to be overwritten, would cost more than all the work on it.
 #pragma once
 
-#include <sys/mman.h>
-
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
 
 namespace dted {
 
-// Large blocks come in huge pages where the kernel grants them; new
+// Large blocks come in huge pages where the system grants them; new
 // elements are left uninitialised (default-initialised) rather than zeroed.
-constexpr std::size_t kHugePageSize = std::size_t{1} << 21;
+// The page calls are the system's own: bulk_memory_posix.cpp,
+// bulk_memory_win32.cpp.
 
-// Asks for huge pages over the whole 2 MiB pages inside [start, start + length);
-// a hint: where refused, 4 KiB pages serve.
-inline void adviseHugePages(void* start, std::size_t length) {
-    const auto first = (reinterpret_cast<std::uintptr_t>(start) + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
-    const auto end = (reinterpret_cast<std::uintptr_t>(start) + length) / kHugePageSize * kHugePageSize;
-    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-}
+// Asks for huge pages over [start, start + length); a hint: where refused,
+// small pages serve.
+void adviseHugePages(void* start, std::size_t length);
+
+// A block of at least `bytes`, or nullptr; released with std::free.
+void* allocateBulk(std::size_t bytes);
 
 template <class T>
 struct BulkAllocator {
@@ -33,12 +30,7 @@ struct BulkAllocator {
     BulkAllocator(const BulkAllocator<U>&) {}
 
     T* allocate(std::size_t n) {
-        const std::size_t bytes = n * sizeof(T);
-        if (bytes < kHugePageSize) return static_cast<T*>(checked(std::malloc(bytes ? bytes : 1)));
-        const std::size_t rounded = (bytes + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
-        void* block = checked(std::aligned_alloc(kHugePageSize, rounded));
-        adviseHugePages(block, rounded);
-        return static_cast<T*>(block);
+        return static_cast<T*>(checked(allocateBulk(n * sizeof(T))));
     }
     void deallocate(T* p, std::size_t) { std::free(p); }
 

@@ -1,14 +1,11 @@
 #include "cell_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "digit_field.h"
 #include "dtedFunctions.h"
+#include "file_access.h"
 #include "header_shape.h"
 #include "messages.h"
 #include "posix_io.h"
@@ -16,11 +13,7 @@
 namespace dted {
 
 CellFile::~CellFile() {
-    if (fd_ >= 0) {
-        const int saved = errno;
-        ::close(fd_);
-        errno = saved;
-    }
+    if (fd_ >= 0) closeKeepingError(fd_);
 }
 
 std::size_t CellFile::dataLength() const { return dataAreaLength(lines_, points_); }
@@ -30,9 +23,8 @@ std::size_t CellFile::dataLength() const { return dataAreaLength(lines_, points_
 // read the same either way.
 Result CellFile::open(const std::string& path, int opened) {
     path_ = path;
-    fd_ = opened >= 0 ? ::fcntl(opened, F_DUPFD_CLOEXEC, 0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) return Result::failure(text::kCouldNotOpen, systemReason(path, errno));
-    if (opened >= 0 && ::lseek(fd_, 0, SEEK_SET) != 0) return Result::failure(text::kCouldNotRead, systemReason(path, errno));
+    fd_ = opened >= 0 ? reopenForReading(opened) : openForReading(path);
+    if (fd_ < 0) return Result::failure(text::kCouldNotOpen, lastFailure(path));
 
     // Tape labels, as some distribution media put before the UHL, describe
     // the medium rather than the cell; they are read past one at a time.
@@ -61,11 +53,11 @@ Result CellFile::open(const std::string& path, int opened) {
 
     // A file cut short is reported as such before anything is made of its
     // counts; what is not a regular file shows it only when read.
-    struct stat info {};
-    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (static_cast<std::size_t>(info.st_size) < static_cast<std::size_t>(dataOffset_) + dataLength())
+    const long long size = regularFileSize(fd_);
+    if (size >= 0) {
+        if (static_cast<std::size_t>(size) < static_cast<std::size_t>(dataOffset_) + dataLength())
             return Result::failure(text::kTooShort, path);
-        dataBytesInFile_ = static_cast<std::uint64_t>(info.st_size - dataOffset_);
+        dataBytesInFile_ = static_cast<std::uint64_t>(size - dataOffset_);
     }
     return Result::success();
 }

@@ -14,13 +14,13 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdint>
 #include <cstring>
 #include <functional>
 
 #include "folder_sync.h"
 #include "messages.h"
 #include "posix_io.h"
+#include "temporary_names.h"
 
 namespace dted {
 
@@ -29,34 +29,23 @@ namespace {
 std::array<char, 4200> pendingPath{};
 volatile std::sig_atomic_t pendingSet = 0;
 
-constexpr std::size_t kHostTagLength = 8;
-constexpr std::size_t kMostPidDigits = 10;
-
-// Two machines writing into one shared folder may use the same process ids;
-// the tag keeps either from taking the other's files for its own.
-const std::string& hostTag() {
-    static const std::string tag = [] {
-        char name[HOST_NAME_MAX + 1] = {};
-        ::gethostname(name, sizeof name - 1);
-        std::uint32_t hash = 2166136261u;
-        for (const char* c = name; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
-        char hex[kHostTagLength + 1];
-        std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash));
-        return std::string(hex);
+const std::string& hostName() {
+    static const std::string name = [] {
+        char text[HOST_NAME_MAX + 1] = {};
+        ::gethostname(text, sizeof text - 1);
+        return std::string(text);
     }();
-    return tag;
+    return name;
 }
 
 // The temporary names for `target` up to the writer's pid. The target's name
 // is cut short where needed, so that a target named as long as a folder
 // allows still gets a temporary file, whatever the pid.
 std::string sharedPrefix(const std::string& target) {
-    const std::size_t room =
-        NAME_MAX - 1 - std::strlen(kTemporaryMarker) - kHostTagLength - kMostPidDigits - 2 - kTemporaryUniqueLength;
     const auto slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return folder + "." + name.substr(0, room) + kTemporaryMarker + hostTag() + "-";
+    return folder + temporaryNameStart(name, hostName(), NAME_MAX);
 }
 
 // Calls `found` with the path and writer of each temporary file for `target`.
@@ -67,16 +56,9 @@ void forEachTemporaryFile(const std::string& target, const std::function<void(co
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, start.c_str(), start.size()) != 0) continue;
-        const std::string name = entry->d_name;
-        const std::size_t dash = name.find('-', start.size());
-        if (dash == std::string::npos || dash == start.size() || dash - start.size() > kMostPidDigits ||
-            name.size() != dash + 1 + kTemporaryUniqueLength ||
-            name.find_first_not_of("0123456789", start.size()) != dash) {
-            continue;
+        if (const long long writer = temporaryFileWriter(entry->d_name, start)) {
+            found(folder + "/" + entry->d_name, static_cast<pid_t>(writer));
         }
-        const long long writer = std::stoll(name.substr(start.size(), dash - start.size()));
-        if (writer > 0 && writer <= INT_MAX) found(folder + "/" + name, static_cast<pid_t>(writer));
     }
     ::closedir(dir);
 }

@@ -1,14 +1,12 @@
 #include "convert_command.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <new>
 
 #include "cell_file.h"
 #include "cell_output.h"
 #include "dtedFunctions.h"
 #include "dted_levels.h"
+#include "file_access.h"
 #include "header_check.h"
 #include "level_conversion.h"
 #include "messages.h"
@@ -27,12 +25,16 @@ ConvertOutcome failed(Result result) { return {ConvertStatus::Failed, std::move(
 // Only absence is "does not exist"; a path the system will not follow (no
 // search permission, too long, a loop of links) is reported with its reason.
 Result inputReachable(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode) ? Result::failure(text::kInputMissing, path) : Result::success();
+    switch (pathKind(path)) {
+        case PathKind::Other:
+            return Result::success();
+        case PathKind::Missing:
+        case PathKind::Folder:
+            return Result::failure(text::kInputMissing, path);
+        case PathKind::Unreachable:
+            break;
     }
-    if (errno == ENOENT || errno == ENOTDIR) return Result::failure(text::kInputMissing, path);
-    return Result::failure(text::kCouldNotOpen, systemReason(path, errno));
+    return Result::failure(text::kCouldNotOpen, lastFailure(path));
 }
 
 int levelNumber(char level) { return level - '0'; }

@@ -1,40 +1,35 @@
 #include "folder_sync.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
+#include "file_access.h"
 #include "messages.h"
 
 namespace dted {
 
 namespace {
 
+#ifdef _WIN32
+constexpr char kSeparators[] = "/\\";
+#else
+constexpr char kSeparators[] = "/";
+#endif
+
 bool exists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    const PathKind kind = pathKind(path);
+    return kind == PathKind::Folder || kind == PathKind::Other;
 }
+
+bool isSeparator(char c) { return std::string(kSeparators).find(c) != std::string::npos; }
 
 }  // namespace
 
 std::string parentFolder(const std::string& path) {
     std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    const auto slash = trimmed.rfind('/');
+    while (trimmed.size() > 1 && isSeparator(trimmed.back())) trimmed.pop_back();
+    const auto slash = trimmed.find_last_of(kSeparators);
     if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : trimmed.substr(0, slash);
-}
-
-bool syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return synced;
+    return slash == 0 ? trimmed.substr(0, 1) : trimmed.substr(0, slash);
 }
 
 std::vector<std::string> foldersToBeMade(const std::string& folder) {

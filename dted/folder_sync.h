@@ -14,6 +14,8 @@ std::string parentFolder(const std::string& path);
 
 // Flushes the folder's entries to the disk. A file system that cannot flush
 // a folder (EINVAL) has nothing to flush. False with errno set on a failure.
+// The system's own (file_access_posix.cpp); Windows has no call that
+// flushes a folder, and its renames are written through instead.
 bool syncFolder(const std::string& folder);
 
 // The folders on the way to `folder` that do not exist yet, from `folder`

@@ -17,11 +17,11 @@ const char* notAFile(mode_t mode) {
 
 }  // namespace
 
-bool SeenFile::sameFile(const struct stat& now) const {
+bool SeenFile::sameFile(const FileStatus& now) const {
     return now.st_dev == status.st_dev && now.st_ino == status.st_ino;
 }
 
-bool SeenFile::unchanged(const struct stat& now) const {
+bool SeenFile::unchanged(const FileStatus& now) const {
     return sameFile(now) && now.st_size == status.st_size && now.st_ctim.tv_sec == status.st_ctim.tv_sec &&
            now.st_ctim.tv_nsec == status.st_ctim.tv_nsec;
 }

@@ -3,25 +3,24 @@
 // covers.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "file_status.h"
 #include "result.h"
 
 namespace dted {
 
 // A file as a run saw it: enough to tell it from one that takes its name later.
 struct SeenFile {
-    struct stat status {};
+    FileStatus status{};
 
     // The same file: its device and inode.
-    bool sameFile(const struct stat& now) const;
+    bool sameFile(const FileStatus& now) const;
     // The same file, of the same size and change time: nobody wrote to it,
     // renamed another over it or changed its owner or modes since.
-    bool unchanged(const struct stat& now) const;
+    bool unchanged(const FileStatus& now) const;
 };
 
 // The file at `path`, the link itself where it is a symbolic link; none when

@@ -1,11 +1,9 @@
 #include "record_source.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "cell_file.h"
+#include "file_access.h"
 #include "messages.h"
 
 namespace dted {
@@ -37,19 +35,14 @@ bool RecordSource::load(int d) {
     const int count = std::min(piece_, lines_ - d);
     const std::size_t length = static_cast<std::size_t>(count) * recordLength_;
     const off_t offset = file_->dataOffset() + static_cast<off_t>(static_cast<std::size_t>(d) * recordLength_);
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n = ::pread(file_->fd(), buffer + got, length - got, offset + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            result_ = Result::failure(text::kCouldNotRead, systemReason(file_->path(), errno));
-            return false;
-        }
-        if (n == 0) {
-            result_ = Result::failure(text::kTooShort, file_->path());
-            return false;
-        }
-        got += static_cast<std::size_t>(n);
+    const ssize_t got = readFullyAt(file_->fd(), buffer, length, offset);
+    if (got < 0) {
+        result_ = Result::failure(text::kCouldNotRead, lastFailure(file_->path()));
+        return false;
+    }
+    if (static_cast<std::size_t>(got) < length) {
+        result_ = Result::failure(text::kTooShort, file_->path());
+        return false;
     }
     first_ = d;
     end_ = d + count;

@@ -4,8 +4,8 @@
 #include "exit_codes.h"
 #include "make_command_line.h"
 #include "make_run.h"
-#include "stop_signals.h"
 #include "usage_error.h"
+#include "write_signals.h"
 
 int main(int argc, char** argv) {
     ignoreSignalsThatKillWrites();

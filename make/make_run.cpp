@@ -143,7 +143,8 @@ int runMake(const MakeCommand& command) {
     }
     if (command.listCells) return listCells(plan);
     const BatchTally tally = runBatch(
-        plan, {command.jobs, command.skipExisting, command.quiet, command.progressLines, command.sync}, [&](const CellJob& job) {
+        plan, {command.jobs, command.skipExisting, command.quiet, command.progressLines, command.sync, {}},
+        [&](const CellJob& job) {
             const auto& [cell, groups] = cellOfOutput.at(job.output);
             return makeCell(cell, groups, job.output, settings);
         });

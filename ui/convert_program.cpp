@@ -7,7 +7,8 @@ namespace harlune_ui {
 
 wxString programBeside(const wxString& executable, const wxString& name, const wxString& built) {
     wxFileName beside(executable);
-    beside.SetFullName(name);
+    // Named as the window's own program is, ".exe" and all on Windows.
+    beside.SetName(name);
     if (beside.IsFileExecutable()) return beside.GetFullPath();
     if (!built.empty() && wxFileName::IsFileExecutable(built)) return built;
     return wxEmptyString;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "path_style.h"
+
 namespace {
 
 struct EscapeCase {
@@ -27,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"NamedControls", "\a\b\t\v\f\r", "\\a\\b\\t\\v\\f\\r"},
                       EscapeCase{"EscapeSequence", "\033]0;owned\007x", "\\033]0;owned\\ax"},
                       EscapeCase{"OtherControlsInOctal", std::string("a\0b\001\177", 5), "a\\000b\\001\\177"},
-                      EscapeCase{"BackslashDoubled", "a\\nb", "a\\\\nb"},
+                      EscapeCase{"BackslashDoubledUnlessASeparator", "a\\nb",
+                                 kBackslashSeparatesFolders ? "a\\nb" : "a\\\\nb"},
                       EscapeCase{"ValidUtf8Kept", "Z\xc3\xbcrich/\xe5\x9c\xb0\xe5\x9b\xb3/\xf0\x9f\x97\xba.dt1",
                                  "Z\xc3\xbcrich/\xe5\x9c\xb0\xe5\x9b\xb3/\xf0\x9f\x97\xba.dt1"},
                       EscapeCase{"InvalidBytes", "\xff\xfe.dt1", "\\xff\\xfe.dt1"},

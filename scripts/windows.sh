@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Builds Harlune for 64-bit Windows on Debian with MinGW-w64 (wxWidgets and
+# libpng from Debian's own sources, built once and cached by
+# scripts/windows-deps.sh), makes the portable zip and the installer, and
+# tests them under Wine: the core tests; every real cell converted to every
+# other level, byte for byte as the Linux build makes it; a batch with -j 2;
+# harlune-info --json; the refusals and exit statuses; the installer's silent
+# install and uninstall. Needs root (or sudo) and apt; installs what is
+# missing first. HARLUNE_WINDOWS_WINDOW=OFF builds and tests the command-line
+# programs alone, without wxWidgets, the window, the zip or the installer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+bash scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+window=${HARLUNE_WINDOWS_WINDOW:-ON}
+prefix=$(HARLUNE_WINDOWS_WINDOW=$window bash scripts/windows-deps.sh | tail -1)
+jobs=$(nproc)
+
+echo "== Linux programs to compare with"
+linux=${HARLUNE_BUILD_DIR:-build}
+cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$linux" --target harlune-convert harlune-info -j "$jobs" > /dev/null
+linux_convert=$PWD/$linux/cli/harlune-convert
+linux_info=$PWD/$linux/cli/harlune-info
+
+echo "== Windows build"
+windows=build-windows
+wx_config=()
+[ "$window" = OFF ] || wx_config=(-DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config")
+cmake -S . -B "$windows" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DHARLUNE_WINDOWS_PREFIX="$prefix" \
+  -DHARLUNE_WINDOW="$window" "${wx_config[@]}" > /dev/null
+targets=(windows_tests harlune-convert harlune-info)
+[ "$window" = OFF ] || targets+=(windows-packages)
+cmake --build "$windows" --target "${targets[@]}" -j "$jobs" > /dev/null
+convert_exe=$PWD/$windows/cli/harlune-convert.exe
+info_exe=$PWD/$windows/cli/harlune-info.exe
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
+installer=$PWD/$windows/harlune-$version-windows-x64-setup.exe
+zip=$PWD/$windows/harlune-$version-windows-x64.zip
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEARCH=win64
+# No offer to install Mono or Gecko: nothing here needs them, and nobody
+# would answer.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64
+cleanup() {
+  /usr/lib/wine/wineserver -k 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "windows test FAILED: $*" >&2
+  exit 1
+}
+# A Windows program's status; its output with Windows line ends made Unix ones.
+run() { timeout 600 "$wine" "$@" 2>&1 | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+status_of() {
+  local status=0
+  "$@" > /dev/null 2>&1 || status=$?
+  echo "$status"
+}
+timeout 300 "$wine" wineboot -i > /dev/null 2>&1
+
+echo "== Core tests under Wine"
+# Names with control characters cannot exist on Windows.
+run "$PWD/$windows/tests/windows/windows_tests.exe" --gtest_brief=1 \
+  --gtest_filter=-CommandLine.PathsArePrintedEscaped | tail -3
+
+echo "== Every real cell to every other level, as on Linux"
+mkdir -p "$work/windows" "$work/linux"
+converted=0
+for cell in "$PWD"/tests/data/real/*.dt[0-2]; do
+  for level in 0 1 2; do
+    [ "${cell: -1}" = "$level" ] && continue
+    name=$(basename "${cell%?}")$level
+    run "$convert_exe" -q "$cell" "$work/windows/$name" || fail "harlune-convert.exe $cell -> level $level"
+    "$linux_convert" -q "$cell" "$work/linux/$name"
+    cmp -s "$work/windows/$name" "$work/linux/$name" || fail "$name differs from the Linux build's"
+    converted=$((converted + 1))
+  done
+done
+echo "$converted conversions byte for byte equal"
+
+echo "== A batch with -j 2"
+run "$convert_exe" -q -j 2 --level 2 -o "$work/batch-windows" "$PWD/tests/data/real" > /dev/null ||
+  fail "the batch failed"
+"$linux_convert" -q -j 2 --level 2 -o "$work/batch-linux" "$PWD/tests/data/real" 2> /dev/null
+diff -r "$work/batch-windows" "$work/batch-linux" > /dev/null || fail "the batch's cells differ from Linux's"
+
+echo "== harlune-info --json"
+for cell in "$PWD"/tests/data/real/*.dt[0-2]; do
+  [ "$(run "$info_exe" --json "$cell")" = "$("$linux_info" --json "$cell")" ] ||
+    fail "harlune-info.exe --json $cell differs from Linux's"
+done
+
+echo "== Refusals and exit statuses, as on Linux"
+cell=$PWD/tests/data/real/w122_n37.dt0
+printf 'not a cell\n' > "$work/text.dt1"
+head -c 5000 "$cell" > "$work/short.dt0"
+cp "$cell" "$work/taken.dt1"
+refusals=(
+  "$work/none.dt1|$work/out-none.dt2"
+  "$work/text.dt1|$work/out-text.dt2"
+  "$work/short.dt0|$work/out-short.dt2"
+  "$cell|$work/taken.dt1"
+  "--level|9"
+  "--no-such-option"
+)
+for refusal in "${refusals[@]}"; do
+  IFS='|' read -r -a arguments <<< "$refusal"
+  windows_status=0
+  windows_said=$(run "$convert_exe" "${arguments[@]}") || windows_status=$?
+  linux_status=0
+  linux_said=$("$linux_convert" "${arguments[@]}" 2>&1) || linux_status=$?
+  [ "$windows_status" = "$linux_status" ] ||
+    fail "harlune-convert.exe ${arguments[*]}: status $windows_status, Linux's $linux_status"
+  [ "$(head -1 <<< "$windows_said")" = "$(head -1 <<< "$linux_said")" ] ||
+    fail "harlune-convert.exe ${arguments[*]} said: $windows_said"
+done
+status=0
+said=$(run "$convert_exe" "$cell" "$work/NUL.dt2") || status=$?
+[ "$status" = 1 ] && grep -q "a device name Windows keeps in every folder" <<< "$said" ||
+  fail "a device name as the output: status $status, $said"
+
+if [ "$window" = OFF ]; then
+  echo "Windows command-line programs built and tested"
+  exit 0
+fi
+
+echo "== The zip"
+unzip -Z1 "$zip" | sort | tr '\n' ' ' | grep -x > /dev/null \
+  "harlune-$version-windows-x64/ harlune-$version-windows-x64/LICENSE.txt harlune-$version-windows-x64/harlune-convert.exe harlune-$version-windows-x64/harlune-info.exe harlune-$version-windows-x64/harlune.exe " ||
+  fail "the zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
+
+echo "== The installer, silently"
+installed="$WINEPREFIX/drive_c/Program Files/Harlune"
+menu_entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Harlune.lnk"
+environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Harlune'
+open_with_key='HKLM\Software\Classes\Applications\harlune.exe'
+run "$installer" /S > /dev/null || fail "the installer failed"
+for program in harlune.exe harlune-convert.exe harlune-info.exe uninstall.exe; do
+  [ -f "$installed/$program" ] || fail "$program is not installed"
+done
+[ -f "$menu_entry" ] || fail "no Start-menu entry"
+run reg query "$environment" /v Path | grep -i 'Program Files\\Harlune' > /dev/null || fail "the programs are not on the PATH"
+run reg query "$open_with_key\\shell\\open\\command" > /dev/null || fail "no Open with Harlune"
+[ "$(run "$installed/harlune-convert.exe" --version)" = "harlune-convert $version" ] ||
+  fail "the installed harlune-convert.exe does not run"
+run "$installed/harlune-convert.exe" -q "$cell" "$work/installed.dt2" && cmp -s "$work/installed.dt2" "$work/linux/w122_n37.dt2" ||
+  fail "the installed harlune-convert.exe converts wrongly"
+
+echo "== The uninstaller, silently"
+# It copies itself away and runs from there, so its end is waited for.
+run "$installed/uninstall.exe" /S > /dev/null
+deadline=$((SECONDS + 120))
+while [ -e "$installed" ] && [ $SECONDS -lt $deadline ]; do sleep 0.5; done
+[ ! -e "$installed" ] || fail "the install folder is left: $(ls "$installed")"
+[ ! -e "$menu_entry" ] || fail "the Start-menu entry is left"
+run reg query "$environment" /v Path | grep -i 'Program Files\\Harlune' > /dev/null && fail "the PATH entry is left"
+[ "$(status_of run reg query "$uninstall_key")" != 0 ] || fail "the uninstall entry is left"
+[ "$(status_of run reg query "$open_with_key")" != 0 ] || fail "Open with Harlune is left"
+
+echo "Windows build and tests passed: $(du -h "$installer" | cut -f1) installer, $(du -h "$zip" | cut -f1) zip"
