@@ -123,6 +123,15 @@ status=0
 said=$(run "$convert_exe" "$cell" "$work/NUL.dt2") || status=$?
 [ "$status" = 1 ] && grep -q "a device name Windows keeps in every folder" <<< "$said" ||
   fail "a device name as the output: status $status, $said"
+# No libarchive here: an archive among the inputs is refused with the reason
+# and the batch goes on with the other cells.
+mkdir -p "$work/with-archive"
+cp "$cell" "$work/with-archive/n37.dt0"
+printf 'PK' > "$work/with-archive/tiles.zip"
+status=0
+said=$(run "$convert_exe" -o "$work/from-archive" --level 1 "$work/with-archive") || status=$?
+[ "$status" = 1 ] && grep -q "archives are read by the Linux build only" <<< "$said" &&
+  [ -n "$(find "$work/from-archive" -name n37.dt1)" ] || fail "an archive on Windows: status $status, $said"
 
 if [ "$window" = OFF ]; then
   echo "Windows command-line programs built and tested"
