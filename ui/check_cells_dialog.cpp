@@ -63,6 +63,10 @@ CheckCellsDialog::~CheckCellsDialog() {
 
 bool CheckCellsDialog::start(wxString* error) {
     const wxString program = checkProgramPath();
+    if (program.empty()) {
+        *error = "Cells could not be checked\nharlune-check is not installed beside this program";
+        return false;
+    }
     process = std::make_unique<wxProcess>(this);
     pid = startChild({pathBytes(program), "--json", "--", pathBytes(path)}, *process);
     if (pid == 0) {

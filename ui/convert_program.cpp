@@ -14,20 +14,17 @@ wxString programBeside(const wxString& executable, const wxString& name, const w
     return wxEmptyString;
 }
 
-namespace {
-
 // The built path even when it cannot be run, so that the failure to start
 // it names the program the window looked for.
-wxString besideOrBuilt(const wxString& name, const wxString& built) {
-    const wxString found = programBeside(wxStandardPaths::Get().GetExecutablePath(), name, built);
-    return found.empty() ? built : found;
+wxString convertProgramPath() {
+    const wxString found =
+        programBeside(wxStandardPaths::Get().GetExecutablePath(), "harlune-convert", HARLUNE_CONVERT_BUILT);
+    return found.empty() ? wxString(HARLUNE_CONVERT_BUILT) : found;
 }
 
-}  // namespace
-
-wxString convertProgramPath() { return besideOrBuilt("harlune-convert", HARLUNE_CONVERT_BUILT); }
-
-wxString checkProgramPath() { return besideOrBuilt("harlune-check", HARLUNE_CHECK_BUILT); }
+wxString checkProgramPath() {
+    return programBeside(wxStandardPaths::Get().GetExecutablePath(), "harlune-check", HARLUNE_CHECK_BUILT);
+}
 
 wxString makeProgramPath() {
     return programBeside(wxStandardPaths::Get().GetExecutablePath(), "harlune-make", HARLUNE_MAKE_BUILT);

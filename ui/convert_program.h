@@ -11,9 +11,10 @@ namespace harlune_ui {
 // Beside the running program (the installed layout), else where this
 // build put it.
 wxString convertProgramPath();
+// The same for harlune-check and harlune-make; empty when neither place has
+// it (the Windows build has neither; a build without GDAL has no
+// harlune-make).
 wxString checkProgramPath();
-// The same for harlune-make; empty when neither place has it (a build or an
-// installation without GDAL).
 wxString makeProgramPath();
 
 // `name` beside `executable` when it can be run there, else `built` when it

@@ -3,7 +3,9 @@
 ; programs on the PATH when asked, and an uninstaller that removes all of it.
 ; makensis -DVERSION=... -DPROGRAMS=<folder with the .exe files>
 ;          -DSOURCE=<repository> -DOUTFILE=<installer.exe> harlune.nsi
-Unicode true
+; A 64-bit installer: Harlune's programs are 64-bit only, and a 64-bit
+; Windows (or Wine without its 32-bit half) runs it without emulation.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
