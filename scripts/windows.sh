@@ -4,7 +4,8 @@
 # scripts/windows-deps.sh), makes the portable zip and the installer, and
 # tests them under Wine: the core tests; every real cell converted to every
 # other level, byte for byte as the Linux build makes it; a batch with -j 2;
-# harlune-info --json; the refusals and exit statuses; the installer's silent
+# harlune-info --json; the refusals and exit statuses; a conversion typed
+# into the window under Xvfb (its picture in build-windows); the installer's silent
 # install and uninstall. Needs root (or sudo) and apt; installs what is
 # missing first. HARLUNE_WINDOWS_WINDOW=OFF builds and tests the command-line
 # programs alone, without wxWidgets, the window, the zip or the installer.
@@ -142,6 +143,39 @@ echo "== The zip"
 unzip -Z1 "$zip" | sort | tr '\n' ' ' | grep -x > /dev/null \
   "harlune-$version-windows-x64/ harlune-$version-windows-x64/LICENSE.txt harlune-$version-windows-x64/harlune-convert.exe harlune-$version-windows-x64/harlune-info.exe harlune-$version-windows-x64/harlune.exe " ||
   fail "the zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
+
+echo "== The window, under Xvfb"
+# A conversion as a user makes it: paths typed into the two fields, Return.
+display=:$((100 + RANDOM % 400))
+Xvfb "$display" -screen 0 1024x600x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2> /dev/null || true; cleanup' EXIT
+export DISPLAY=$display
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+"$wine" "$PWD/$windows/app/harlune.exe" > /dev/null 2>&1 &
+window_id=
+for _ in $(seq 120); do
+  window_id=$(xdotool search --name '^Harlune$' 2> /dev/null | head -1) && [ -n "$window_id" ] && break
+  sleep 0.5
+done
+[ -n "$window_id" ] || fail "harlune.exe opened no window titled Harlune"
+sleep 1
+xdotool windowmove "$window_id" 0 0
+sleep 0.5
+xdotool mousemove --window "$window_id" 250 65 click 1
+xdotool type --delay 5 "$(windows_path "$cell")"
+xdotool key Tab
+xdotool mousemove --window "$window_id" 250 154 click 1
+xdotool key ctrl+a
+xdotool type --delay 5 "$(windows_path "$work/window.dt2")"
+xdotool key Return
+for _ in $(seq 60); do [ -f "$work/window.dt2" ] && break; sleep 0.5; done
+sleep 1
+cmp -s "$work/window.dt2" "$work/linux/w122_n37.dt2" || fail "the window's conversion differs from Linux's"
+sleep 2
+import -window root "$PWD/$windows/harlune-windows.png"
+xdotool key --window "$window_id" ctrl+q
+sleep 1
 
 echo "== The installer, silently"
 installed="$WINEPREFIX/drive_c/Program Files/Harlune"
