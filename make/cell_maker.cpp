@@ -254,16 +254,28 @@ private:
     }
 
     // The posts of one row from the places given, which are NaN where the
-    // post has none.
+    // post has none; tested and rounded as copyRow does.
     bool fillRow(const SourceWindow& window, const Tile& t, int point, const double* xs, const double* ys,
                  dted::Result& failure) {
         short* posts = row(point) + t.line0;
+        rowHeights_.resize(static_cast<std::size_t>(t.lines));
+        double* heights = rowHeights_.data();
+        sampleRow(window, xs, ys, t.lines, method_, footprint_, heights);
+        bool holdableRow = true;
         for (int l = 0; l < t.lines; ++l) {
-            if (posts[l] != dted::kVoidElevation || std::isnan(xs[l]) || std::isnan(ys[l])) continue;
-            const double height = heightAt(window, xs[l], ys[l]);
-            if (std::isnan(height)) continue;
-            if (!holdable(height, t.line0 + l, point, failure)) return false;
-            posts[l] = static_cast<short>(nearestWhole(height));
+            holdableRow &= std::isnan(heights[l]) | ((heights[l] > kLowest - 0.5) & (heights[l] < kHighest + 0.5));
+        }
+        if (!holdableRow) {
+            for (int l = 0; l < t.lines; ++l) {
+                if (posts[l] != dted::kVoidElevation || std::isnan(heights[l])) continue;
+                if (!holdable(heights[l], t.line0 + l, point, failure)) return false;
+                posts[l] = static_cast<short>(nearestWhole(heights[l]));
+            }
+        }
+        for (int l = 0; l < t.lines; ++l) {
+            const bool takes = posts[l] == dted::kVoidElevation && !std::isnan(heights[l]);
+            const short made = static_cast<short>(nearestWhole(takes ? heights[l] : 0.0));
+            posts[l] = takes ? made : posts[l];
         }
         return true;
     }
@@ -277,17 +289,6 @@ private:
         return false;
     }
 
-    // A post on a pixel centre, the whole of an aligned source, is looked
-    // up here without the call.
-    double heightAt(const SourceWindow& window, double x, double y) const {
-        const long column = nearestWhole(x);
-        const long row = nearestWhole(y);
-        if (std::abs(x - column) < kOnCentre && std::abs(y - row) < kOnCentre) {
-            return window.at(static_cast<int>(column), static_cast<int>(row));
-        }
-        return sampleHeight(window, x, y, method_, footprint_);
-    }
-
     const GdalSource& source_;
     const CellGrid& grid_;
     Resampling method_;
@@ -298,6 +299,7 @@ private:
     std::vector<float> pixels_;
     std::vector<double> x_, y_;  // places of a tile's posts, point after point, when not linear
     std::vector<double> rowX_, rowY_;  // of one row's, when linear
+    std::vector<double> rowHeights_;
 };
 
 std::unique_ptr<GdalSource> openGroup(const SourceGroup& group, int band, dted::Result& failure) {

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define HARLUNE_AVX2_BILINEAR 1
+#endif
+
 namespace make {
 
 namespace {
@@ -81,7 +86,124 @@ double average(const SourceWindow& window, double x, double y, Footprint f) {
     return total > 0 ? sum / total : kVoid;
 }
 
+// Nearly every post of a projected source lies strictly among four pixels of
+// the window, none of them on a centre, none void: those take bilinear's
+// sums, in convolve's order, without its tests per pixel. Every post reads
+// four pixels of the window (its place clamped into it) without a branch;
+// those not among four are left NaN for sampleHeight. The window is at least
+// 2 × 2 pixels.
+void bilinearAmongFour(const SourceWindow& window, const double* xs, const double* ys, int n, double* heights) {
+    const double x0 = window.x0, y0 = window.y0;
+    const double lastLeft = window.width - 2, lastTop = window.height - 2;
+    const int width = window.width;
+    for (int k = 0; k < n; ++k) {
+        const double x = xs[k], y = ys[k];
+        const double left = std::floor(x), top = std::floor(y);
+        const double dx = x - left, dy = y - top;
+        // NaN, as well as anything outside, becomes a place inside.
+        const double column = std::min(lastLeft, std::max(0.0, left - x0));
+        const double row = std::min(lastTop, std::max(0.0, top - y0));
+        const bool among = (dx > kOnCentre) & (dx < 1 - kOnCentre) & (dy > kOnCentre) & (dy < 1 - kOnCentre) &
+                           (column == left - x0) & (row == top - y0);
+        const float* p = window.heights + static_cast<int>(row) * width + static_cast<int>(column);
+        const double h00 = p[0], h10 = p[1], h01 = p[width], h11 = p[width + 1];
+        const double wx0 = 1 - dx, wx1 = 1 - std::abs(x - (left + 1));
+        const double wy0 = 1 - dy, wy1 = 1 - std::abs(y - (top + 1));
+        const double w00 = wx0 * wy0, w10 = wx1 * wy0, w01 = wx0 * wy1, w11 = wx1 * wy1;
+        double sum = w00 * h00;
+        double total = w00;
+        sum += w10 * h10;
+        total += w10;
+        sum += w01 * h01;
+        total += w01;
+        sum += w11 * h11;
+        total += w11;
+        const double height = sum / total;
+        heights[k] = among ? height : kVoid;
+    }
+}
+
+#ifdef HARLUNE_AVX2_BILINEAR
+// The pixels at four offsets into the window.
+__attribute__((target("avx2"))) inline __m256d pixels(const SourceWindow& window, __m128i at) {
+    return _mm256_cvtps_pd(_mm_i32gather_ps(window.heights, at, 4));
+}
+
+// bilinearAmongFour four posts at a time, the same operations in the same
+// order on each lane, so the heights agree to the bit; the posts past the
+// last four go the plain way.
+__attribute__((target("avx2"))) void bilinearAmongFourAvx2(const SourceWindow& window, const double* xs,
+                                                          const double* ys, int n, double* heights) {
+    const __m256d x0 = _mm256_set1_pd(window.x0), y0 = _mm256_set1_pd(window.y0);
+    const __m256d lastLeft = _mm256_set1_pd(window.width - 2), lastTop = _mm256_set1_pd(window.height - 2);
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1), sign = _mm256_set1_pd(-0.0);
+    const __m256d near = _mm256_set1_pd(kOnCentre), far = _mm256_set1_pd(1 - kOnCentre);
+    const __m256d voids = _mm256_set1_pd(kVoid);
+    const __m128i width = _mm_set1_epi32(window.width), right = _mm_set1_epi32(1);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d x = _mm256_loadu_pd(xs + k), y = _mm256_loadu_pd(ys + k);
+        const __m256d left = _mm256_floor_pd(x), top = _mm256_floor_pd(y);
+        const __m256d dx = _mm256_sub_pd(x, left), dy = _mm256_sub_pd(y, top);
+        const __m256d fromLeft = _mm256_sub_pd(left, x0), fromTop = _mm256_sub_pd(top, y0);
+        // max(v, 0) and min(v, last) give the second operand for NaN, as
+        // std::max(0.0, v) and std::min(last, v) do.
+        const __m256d column = _mm256_min_pd(_mm256_max_pd(fromLeft, zero), lastLeft);
+        const __m256d row = _mm256_min_pd(_mm256_max_pd(fromTop, zero), lastTop);
+        __m256d among = _mm256_and_pd(_mm256_cmp_pd(dx, near, _CMP_GT_OQ), _mm256_cmp_pd(dx, far, _CMP_LT_OQ));
+        among = _mm256_and_pd(among, _mm256_and_pd(_mm256_cmp_pd(dy, near, _CMP_GT_OQ), _mm256_cmp_pd(dy, far, _CMP_LT_OQ)));
+        among = _mm256_and_pd(among, _mm256_and_pd(_mm256_cmp_pd(column, fromLeft, _CMP_EQ_OQ),
+                                                   _mm256_cmp_pd(row, fromTop, _CMP_EQ_OQ)));
+        const __m128i first = _mm_add_epi32(_mm_mullo_epi32(_mm256_cvttpd_epi32(row), width), _mm256_cvttpd_epi32(column));
+        const __m128i below = _mm_add_epi32(first, width);
+        const __m256d h00 = pixels(window, first), h10 = pixels(window, _mm_add_epi32(first, right));
+        const __m256d h01 = pixels(window, below), h11 = pixels(window, _mm_add_epi32(below, right));
+        const __m256d wx0 = _mm256_sub_pd(one, dx);
+        const __m256d wx1 = _mm256_sub_pd(one, _mm256_andnot_pd(sign, _mm256_sub_pd(x, _mm256_add_pd(left, one))));
+        const __m256d wy0 = _mm256_sub_pd(one, dy);
+        const __m256d wy1 = _mm256_sub_pd(one, _mm256_andnot_pd(sign, _mm256_sub_pd(y, _mm256_add_pd(top, one))));
+        const __m256d w00 = _mm256_mul_pd(wx0, wy0), w10 = _mm256_mul_pd(wx1, wy0);
+        const __m256d w01 = _mm256_mul_pd(wx0, wy1), w11 = _mm256_mul_pd(wx1, wy1);
+        __m256d sum = _mm256_mul_pd(w00, h00);
+        __m256d total = w00;
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w10, h10));
+        total = _mm256_add_pd(total, w10);
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w01, h01));
+        total = _mm256_add_pd(total, w01);
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w11, h11));
+        total = _mm256_add_pd(total, w11);
+        _mm256_storeu_pd(heights + k, _mm256_blendv_pd(voids, _mm256_div_pd(sum, total), among));
+    }
+    bilinearAmongFour(window, xs + k, ys + k, n - k, heights + k);
+}
+
+#endif
+
+using RowKernel = void (*)(const SourceWindow&, const double*, const double*, int, double*);
+
+RowKernel bilinearKernel() {
+#ifdef HARLUNE_AVX2_BILINEAR
+    if (__builtin_cpu_supports("avx2")) return bilinearAmongFourAvx2;
+#endif
+    return bilinearAmongFour;
+}
+
 }  // namespace
+
+void sampleRow(const SourceWindow& window, const double* xs, const double* ys, int n, Resampling method,
+               Footprint footprint, double* heights) {
+    if (method == Resampling::Bilinear && window.width >= 2 && window.height >= 2) {
+        static const RowKernel kernel = bilinearKernel();
+        kernel(window, xs, ys, n, heights);
+    } else {
+        std::fill(heights, heights + n, kVoid);
+    }
+    for (int k = 0; k < n; ++k) {
+        if (std::isnan(heights[k]) && !std::isnan(xs[k]) && !std::isnan(ys[k])) {
+            heights[k] = sampleHeight(window, xs[k], ys[k], method, footprint);
+        }
+    }
+}
 
 double sampleHeight(const SourceWindow& window, double x, double y, Resampling method, Footprint footprint) {
     const long column = nearestWhole(x);

@@ -50,6 +50,11 @@ struct Footprint {
 // (i, j); NaN for void.
 double sampleHeight(const SourceWindow& window, double x, double y, Resampling method, Footprint footprint);
 
+// sampleHeight at the places (xs[k], ys[k]) of n posts, NaN where a place is
+// NaN.
+void sampleRow(const SourceWindow& window, const double* xs, const double* ys, int n, Resampling method,
+               Footprint footprint, double* heights);
+
 // How many pixels on each side of a position's own the method reads.
 int kernelReach(Resampling method, Footprint footprint);
 

@@ -138,6 +138,33 @@ TEST_F(Resampling, AverageWeighsThePixelsUnderThePostsFootprint) {
     EXPECT_NEAR(at(0.5, 0.5, make::Resampling::Average, {0.5, 0.5}), 5.5, 1e-9);
 }
 
+// A row of places is sampled four at a time where the processor can; the
+// heights must be sampleHeight's to the bit for every method, and at places
+// that lie on centres, on pixel lines, beside the void, on the window's
+// edges, outside it, or nowhere. 23 places: the last few go the plain way.
+TEST_F(Resampling, ARowOfPostsGetsExactlyTheHeightsOfEachPostAlone) {
+    const double nowhere = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> xs = {0.3, 1.25, 2.9999, 1.0004, 1.0, 0.5, -0.2, 2.5, 2.7, 3.2, 0.0005, 1.75,
+                                    nowhere, 1.5, 0.001, 2.2, 1.9, 2.5, 0.75, 3.0, 1.1, 0.6, 2.4};
+    const std::vector<double> ys = {0.3, 0.4, 2.5, 1.0004, 1.5, 2.9995, 1.0, -0.5, 1.2, 2.5, 0.7, 1.75,
+                                    1.0, nowhere, 0.999, 2.6, 0.1, 2.5, 2.25, 3.0, 1.6, 0.6, 0.4};
+    for (auto method : {make::Resampling::Nearest, make::Resampling::Bilinear, make::Resampling::Cubic,
+                        make::Resampling::Average}) {
+        for (std::size_t n : {xs.size(), std::size_t{3}}) {
+            std::vector<double> row(n);
+            make::sampleRow(window, xs.data(), ys.data(), static_cast<int>(n), method, {0.75, 0.75}, row.data());
+            for (std::size_t k = 0; k < n; ++k) {
+                const double alone = std::isnan(xs[k]) || std::isnan(ys[k]) ? nowhere : at(xs[k], ys[k], method, {0.75, 0.75});
+                if (std::isnan(alone)) {
+                    EXPECT_TRUE(std::isnan(row[k])) << xs[k] << " " << ys[k];
+                } else {
+                    EXPECT_EQ(row[k], alone) << xs[k] << " " << ys[k];
+                }
+            }
+        }
+    }
+}
+
 TEST(PostPlaces, EveryPostLiesWithinTheToleranceOfItsExactPlace) {
     // From (line, point) to pixel places; false where a post has none.
     using Map = std::function<bool(double line, double point, double& x, double& y)>;
