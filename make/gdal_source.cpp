@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace make {
 
@@ -97,6 +98,49 @@ const std::string& wgs84() {
     return wkt;
 }
 
+SourceRefusal noGeoreferencing(const std::string& path) {
+    return {"Source has no georeferencing", path + ": no geotransform and coordinate reference system"};
+}
+
+// What a source's coordinate system gives, kept for the whole run under the
+// source's names and band: workers are forked from the process that opened
+// every source first, and GDAL searches PROJ's database again each time a
+// coordinate system is asked for (a tenth of a worker's time for a UTM
+// GeoTIFF made into one cell).
+struct CrsFacts {
+    std::string wkt;
+    double metresPerUnit;
+};
+
+std::map<std::string, CrsFacts>& crsFactsSeen() {
+    static std::map<std::string, CrsFacts> seen;
+    return seen;
+}
+
+// The facts of the coordinate system of `dataset`, learnt and kept under
+// `key`; none, with `refusal`, when it has none or none that reaches WGS 84.
+const CrsFacts* learnCrs(GDALDatasetH dataset, GDALRasterBandH band, const double* geoTransform, const std::string& path,
+                         const std::string& key, SourceRefusal& refusal) {
+    OGRSpatialReferenceH srs = GDALGetSpatialRef(dataset);
+    if (!srs) {
+        refusal = noGeoreferencing(path);
+        return nullptr;
+    }
+    char* wkt = nullptr;
+    OSRExportToWkt(srs, &wkt);
+    const std::string text = wkt ? wkt : "";
+    CPLFree(wkt);
+    CPLErrorReset();
+    void* test = GDALCreateGenImgProjTransformer3(text.c_str(), geoTransform, wgs84().c_str(), nullptr);
+    if (!test) {
+        refusal = {"Source's coordinate reference system cannot be transformed to WGS 84",
+                   path + ": " + lastGdalError("no transformation known")};
+        return nullptr;
+    }
+    GDALDestroyGenImgProjTransformer(test);
+    return &(crsFactsSeen()[key] = {text, metresPerUnit(band, srs)});
+}
+
 }  // namespace
 
 void setUpGdal() {
@@ -118,7 +162,7 @@ std::unique_ptr<GdalSource> GdalSource::open(const std::string& path, int band, 
         refusal = {"Source could not be read", namedReason(path, lastGdalError("not a raster GDAL reads"))};
         return nullptr;
     }
-    return source->prepare(band, refusal) ? std::move(source) : nullptr;
+    return source->prepare(band, path + "\n" + std::to_string(band), refusal) ? std::move(source) : nullptr;
 }
 
 std::unique_ptr<GdalSource> GdalSource::mosaic(const std::vector<std::string>& paths, int band,
@@ -144,10 +188,13 @@ std::unique_ptr<GdalSource> GdalSource::mosaic(const std::vector<std::string>& p
         refusal = {"Sources could not be put together", paths.front() + ": " + lastGdalError("GDAL refused the mosaic")};
         return nullptr;
     }
-    return source->prepare(1, refusal) ? std::move(source) : nullptr;
+    std::string key;
+    for (const auto& word : words) key += word + "\n";
+    for (const auto& path : paths) key += path + "\n";
+    return source->prepare(1, key, refusal) ? std::move(source) : nullptr;
 }
 
-bool GdalSource::prepare(int band, SourceRefusal& refusal) {
+bool GdalSource::prepare(int band, const std::string& key, SourceRefusal& refusal) {
     GDALDatasetH dataset = static_cast<GDALDatasetH>(dataset_);
     const int bands = GDALGetRasterCount(dataset);
     const bool withAlpha = bands == 2 && GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, 2)) == GCI_AlphaBand;
@@ -166,34 +213,27 @@ bool GdalSource::prepare(int band, SourceRefusal& refusal) {
     band_ = GDALGetRasterBand(dataset, band == 0 ? 1 : band);
     width_ = GDALGetRasterXSize(dataset);
     height_ = GDALGetRasterYSize(dataset);
-    OGRSpatialReferenceH srs = GDALGetSpatialRef(dataset);
-    if (GDALGetGeoTransform(dataset, geoTransform_) != CE_None || !srs) {
-        refusal = {"Source has no georeferencing", path_ + ": no geotransform and coordinate reference system"};
+    if (GDALGetGeoTransform(dataset, geoTransform_) != CE_None) {
+        refusal = noGeoreferencing(path_);
         return false;
     }
-    char* wkt = nullptr;
-    OSRExportToWkt(srs, &wkt);
-    crs_ = wkt ? wkt : "";
-    CPLFree(wkt);
-    CPLErrorReset();
-    void* test = GDALCreateGenImgProjTransformer3(crs_.c_str(), geoTransform_, wgs84().c_str(), nullptr);
-    if (!test) {
-        refusal = {"Source's coordinate reference system cannot be transformed to WGS 84",
-                   path_ + ": " + lastGdalError("no transformation known")};
-        return false;
-    }
-    GDALDestroyGenImgProjTransformer(test);
+    const auto seen = crsFactsSeen().find(key);
+    const CrsFacts* crs = seen != crsFactsSeen().end()
+                              ? &seen->second
+                              : learnCrs(dataset, static_cast<GDALRasterBandH>(band_), geoTransform_, path_, key, refusal);
+    if (!crs) return false;
+    crs_ = crs->wkt;
     GDALRasterBandH b = static_cast<GDALRasterBandH>(band_);
     int has = 0;
     noData_ = GDALGetRasterNoDataValue(b, &has);
     hasNoData_ = has != 0;
     const int maskFlags = GDALGetMaskFlags(b);
     masked_ = !(maskFlags & GMF_ALL_VALID) && !(maskFlags & GMF_NODATA);
-    const double metres = metresPerUnit(b, srs);
-    scale_ = GDALGetRasterScale(b, nullptr) * metres;
-    offset_ = GDALGetRasterOffset(b, nullptr) * metres;
+    scale_ = GDALGetRasterScale(b, nullptr) * crs->metresPerUnit;
+    offset_ = GDALGetRasterOffset(b, nullptr) * crs->metresPerUnit;
     return true;
 }
+
 
 SourceFacts GdalSource::facts() const {
     void* toWgs84 = GDALCreateGenImgProjTransformer3(crs_.c_str(), geoTransform_, wgs84().c_str(), nullptr);

@@ -70,7 +70,8 @@ public:
 
 private:
     GdalSource() = default;
-    bool prepare(int band, SourceRefusal& refusal);
+    // `key` names the source and band among every source of the run.
+    bool prepare(int band, const std::string& key, SourceRefusal& refusal);
     // The exact way from posts (line, point) of `grid` to pixel places.
     void exactPlaces(const CellGrid& grid, int n, double* x, double* y, int* ok) const;
     const PostPlaces& placesFor(const CellGrid& grid) const;
