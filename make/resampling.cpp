@@ -124,9 +124,13 @@ void bilinearAmongFour(const SourceWindow& window, const double* xs, const doubl
 }
 
 #ifdef HARLUNE_AVX2_BILINEAR
-// The pixels at four offsets into the window.
+// The pixels at four offsets into the window. Four loads, not a gather:
+// AVX2's gather takes longer on the processors measured.
 __attribute__((target("avx2"))) inline __m256d pixels(const SourceWindow& window, __m128i at) {
-    return _mm256_cvtps_pd(_mm_i32gather_ps(window.heights, at, 4));
+    alignas(16) int offsets[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(offsets), at);
+    const float* h = window.heights;
+    return _mm256_cvtps_pd(_mm_set_ps(h[offsets[3]], h[offsets[2]], h[offsets[1]], h[offsets[0]]));
 }
 
 // bilinearAmongFour four posts at a time, the same operations in the same
