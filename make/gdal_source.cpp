@@ -150,7 +150,9 @@ void setUpGdal() {
     // An uncompressed GeoTIFF's pixels read straight into the window instead
     // of through the block cache: one copy of the source fewer (a tenth of
     // the instructions of making a UTM GeoTIFF into a cell). GDAL falls back
-    // to the cache wherever the layout does not allow it.
+    // to the cache wherever the layout does not allow it. (Mapping the file
+    // instead was faster still for a Float32 source, but more than twice as
+    // slow for an Int16 one, and its pages count against a worker's memory.)
     CPLSetConfigOption("GTIFF_DIRECT_IO", "YES");
 }
 

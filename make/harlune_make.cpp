@@ -1,4 +1,6 @@
 // harlune-make: DTED cells made from elevation models that GDAL reads.
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "exit_codes.h"
@@ -24,5 +26,12 @@ int main(int argc, char** argv) {
         case make::MakeForm::Run:
             break;
     }
-    return make::runMake(command);
+    const int status = make::runMake(command);
+    // Every cell is published by its worker before this point. What exit()
+    // would still do is GDAL's and PROJ's teardown (each driver deregistered,
+    // the database closed): some 10 ms, a twentieth of a one-cell run. Only
+    // the standard streams need flushing.
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "vector_clones.h"
+
 namespace make {
 
 namespace {
@@ -79,7 +81,7 @@ void PostPlaces::exactRow(int point, int first, int count, double* x, double* y)
     }
 }
 
-void PostPlaces::row(int point, int first, int count, double* x, double* y) const {
+DTED_VECTOR_CLONES void PostPlaces::row(int point, int first, int count, double* x, double* y) const {
     const int j = std::min(point / kBlockPosts, knotsDown_ - 2);
     const double down = static_cast<double>(point - knotPoint(j)) / (knotPoint(j + 1) - knotPoint(j));
     for (int line = first; line < first + count;) {
