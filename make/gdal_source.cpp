@@ -241,7 +241,6 @@ bool GdalSource::prepare(int band, const std::string& key, SourceRefusal& refusa
     return true;
 }
 
-
 SourceFacts GdalSource::facts() const {
     void* toWgs84 = GDALCreateGenImgProjTransformer3(crs_.c_str(), geoTransform_, wgs84().c_str(), nullptr);
     std::vector<double> x, y;
