@@ -176,8 +176,6 @@ void removeTemporaryFiles(const std::string& target, pid_t writer) {
 
 const char* pendingTemporaryFile() { return pendingSet ? pendingPath.data() : ""; }
 
-CellOutput::CellOutput(std::string target, WriteOptions options) : target_(std::move(target)), options_(options) {}
-
 CellOutput::~CellOutput() {
     const int saved = errno;
     if (fd_ >= 0) ::close(fd_);
@@ -198,11 +196,6 @@ Result CellOutput::open() {
     if (fd_ < 0) return Result::failure(text::kCouldNotOpen, openFailureReason(target_, errno));
     temporary_ = std::move(name);
     return Result::success();
-}
-
-Result CellOutput::append(const unsigned char* bytes, std::size_t n) {
-    if (fd_ < 0) return Result::failure(text::kCouldNotWrite, systemReason(target_, EBADF));
-    return writeFully(fd_, bytes, n) ? Result::success() : writeFailure();
 }
 
 // A replaced file keeps its permission bits and, where the process may, its
@@ -233,8 +226,6 @@ Result CellOutput::publish() {
     if (options_.sync && !syncFolder(parentFolder(target_))) return writeFailure();
     return Result::success();
 }
-
-Result CellOutput::takeTargetName() { return replaced_ ? replaceSeenFile() : takeFreeName(); }
 
 Result CellOutput::takeFreeName() {
     if (publishWithoutReplacing(temporary_.c_str(), target_.c_str()) == 0) return Result::success();
@@ -269,8 +260,6 @@ Result CellOutput::replaceSeenFile() {
     renameWith(temporary_.c_str(), target_.c_str(), kExchange);
     return changed;
 }
-
-Result CellOutput::writeFailure() const { return Result::failure(text::kCouldNotWrite, systemReason(target_, errno)); }
 
 void CellOutput::forgetPending() {
     if (pendingSet && temporary_ == pendingPath.data()) pendingSet = 0;

@@ -160,8 +160,6 @@ void removeTemporaryFiles(const std::string& target, pid_t writer) {
 
 const char* pendingTemporaryFile() { return pendingSet ? pendingPath.data() : ""; }
 
-CellOutput::CellOutput(std::string target, WriteOptions options) : target_(std::move(target)), options_(options) {}
-
 CellOutput::~CellOutput() {
     const int saved = errno;
     if (fd_ >= 0) ::_close(fd_);
@@ -184,11 +182,6 @@ Result CellOutput::open() {
     return Result::success();
 }
 
-Result CellOutput::append(const unsigned char* bytes, std::size_t n) {
-    if (fd_ < 0) return Result::failure(text::kCouldNotWrite, systemReason(target_, EBADF));
-    return writeFully(fd_, bytes, n) ? Result::success() : writeFailure();
-}
-
 // The file keeps the permissions it was given in its folder, as any new
 // file there would.
 Result CellOutput::publish() {
@@ -206,8 +199,6 @@ Result CellOutput::publish() {
     return Result::success();
 }
 
-Result CellOutput::takeTargetName() { return replaced_ ? replaceSeenFile() : takeFreeName(); }
-
 Result CellOutput::takeFreeName() { return moveOnto(temporary_, target_, options_.sync ? MOVEFILE_WRITE_THROUGH : 0); }
 
 // Leave to replace covers the file the run saw and no other. Between the
@@ -219,8 +210,6 @@ Result CellOutput::replaceSeenFile() {
     if (!replaced_->unchanged(now->status)) return Result::failure(text::kOutputChanged, target_);
     return moveOnto(temporary_, target_, MOVEFILE_REPLACE_EXISTING | (options_.sync ? MOVEFILE_WRITE_THROUGH : 0));
 }
-
-Result CellOutput::writeFailure() const { return Result::failure(text::kCouldNotWrite, systemReason(target_, errno)); }
 
 void CellOutput::forgetPending() {
     if (pendingSet && temporary_ == pendingPath.data()) pendingSet = 0;
