@@ -91,9 +91,14 @@ run "$convert_exe" -q -j 2 --level 2 -o "$work/batch-windows" "$PWD/tests/data/r
 diff -r "$work/batch-windows" "$work/batch-linux" > /dev/null || fail "the batch's cells differ from Linux's"
 
 echo "== harlune-info --json"
+# Standard output only: Wine may say something of its own on standard error.
 for cell in "$PWD"/tests/data/real/*.dt[0-2]; do
-  [ "$(run "$info_exe" --json "$cell")" = "$("$linux_info" --json "$cell")" ] ||
-    fail "harlune-info.exe --json $cell differs from Linux's"
+  windows_json=$(timeout 600 "$wine" "$info_exe" --json "$cell" 2> "$work/info-stderr" | tr -d '\r') || true
+  linux_json=$("$linux_info" --json "$cell")
+  [ "$windows_json" = "$linux_json" ] || fail "harlune-info.exe --json $cell differs from Linux's:
+$windows_json
+$(cat "$work/info-stderr")
+Linux: $linux_json"
 done
 
 echo "== Refusals and exit statuses, as on Linux"
