@@ -5,14 +5,9 @@
 #include "cell_file.h"
 #include "file_access.h"
 #include "messages.h"
+#include "stream_buffers.h"
 
 namespace dted {
-
-namespace {
-
-alignas(64) unsigned char buffer[RecordSource::kBufferLength];
-
-}  // namespace
 
 RecordSource::RecordSource(unsigned char* dataArea, int lines, std::size_t recordLength)
     : memory_(dataArea), lines_(lines), recordLength_(recordLength) {}
@@ -21,6 +16,7 @@ RecordSource::RecordSource(const CellFile& file, int stride, const DamagedRecord
     : file_(&file),
       lines_(file.lines()),
       recordLength_(file.dataLength() / static_cast<std::size_t>(file.lines())),
+      buffer_(inputPieceBuffer()),
       piece_(stride == 1 ? static_cast<int>(kBufferLength / recordLength_) : 1),
       expected_(expected) {}
 
@@ -28,14 +24,14 @@ unsigned char* RecordSource::record(int d) {
     if (!result_.ok) return nullptr;
     if (memory_) return memory_ + static_cast<std::size_t>(d) * recordLength_;
     if ((d < first_ || d >= end_) && !load(d)) return nullptr;
-    return buffer + static_cast<std::size_t>(d - first_) * recordLength_;
+    return buffer_ + static_cast<std::size_t>(d - first_) * recordLength_;
 }
 
 bool RecordSource::load(int d) {
     const int count = std::min(piece_, lines_ - d);
     const std::size_t length = static_cast<std::size_t>(count) * recordLength_;
     const off_t offset = file_->dataOffset() + static_cast<off_t>(static_cast<std::size_t>(d) * recordLength_);
-    const ssize_t got = readFullyAt(file_->fd(), buffer, length, offset);
+    const ssize_t got = readFullyAt(file_->fd(), buffer_, length, offset);
     if (got < 0) {
         result_ = Result::failure(text::kCouldNotRead, lastFailure(file_->path()));
         return false;
@@ -49,7 +45,7 @@ bool RecordSource::load(int d) {
     if (expected_) {
         for (int r = first_; r < end_; ++r) {
             const bool damaged =
-                !recordFault(buffer + static_cast<std::size_t>(r - first_) * recordLength_, recordLength_, r).empty();
+                !recordFault(buffer_ + static_cast<std::size_t>(r - first_) * recordLength_, recordLength_, r).empty();
             if (damaged != (*expected_)[static_cast<std::size_t>(r)]) {
                 result_ = Result::failure(text::kCouldNotRead, file_->path() + ": it changed while it was read");
                 return false;

@@ -50,6 +50,7 @@ private:
     unsigned char* memory_ = nullptr;
     int lines_;
     std::size_t recordLength_;
+    unsigned char* buffer_ = nullptr;  // the pieces read from the file
     int piece_ = 1;  // records per read
     const DamagedRecords* expected_ = nullptr;
     int first_ = 0;  // the records held: [first_, end_)

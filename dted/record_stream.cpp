@@ -1,22 +1,20 @@
 #include "record_stream.h"
 
+#include "stream_buffers.h"
+
 namespace dted {
 
-namespace {
-
-alignas(64) unsigned char buffer[RecordStream::kBufferLength];
-
-}  // namespace
+RecordStream::RecordStream(const ByteSink& sink) : sink_(sink), buffer_(outputRecordBuffer()) {}
 
 unsigned char* RecordStream::next(std::size_t length) {
     if (used_ + length > kBufferLength) flush();
-    unsigned char* room = buffer + used_;
+    unsigned char* room = buffer_ + used_;
     used_ += length;
     return room;
 }
 
 void RecordStream::flush() {
-    if (used_ > 0 && result_.ok) result_ = sink_(buffer, used_);
+    if (used_ > 0 && result_.ok) result_ = sink_(buffer_, used_);
     used_ = 0;
 }
 

@@ -19,7 +19,7 @@ public:
     // small enough to stay in the cache while the next records are built.
     static constexpr std::size_t kBufferLength = 256 * 1024;
 
-    explicit RecordStream(const ByteSink& sink) : sink_(sink) {}
+    explicit RecordStream(const ByteSink& sink);
     RecordStream(const RecordStream&) = delete;
     RecordStream& operator=(const RecordStream&) = delete;
 
@@ -36,6 +36,7 @@ private:
     void flush();
 
     const ByteSink& sink_;
+    unsigned char* const buffer_;
     std::size_t used_ = 0;
     Result result_;
 };
