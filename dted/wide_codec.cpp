@@ -7,6 +7,11 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define DTED_AVX2_CODEC 1
+// GCC keeps 64-byte vectors spilled to the stack at addresses it assumes
+// aligned, which 64-bit Windows does not align them to.
+#ifndef _WIN32
+#define DTED_AVX512_CODEC 1
+#endif
 #endif
 
 namespace dted {
@@ -50,6 +55,36 @@ __attribute__((target("avx2"))) std::uint32_t encodeAvx2(const short* values, st
     }
     return laneTotal(sums) + encodeElevations(values + i, n - i, out + 2 * i);
 }
+
+#ifdef DTED_AVX512_CODEC
+// encodeAvx2's lanes, thirty-two posts at a time.
+__attribute__((target("avx512bw"))) std::uint32_t encodeAvx512(const short* values, std::size_t n,
+                                                               unsigned char* out) {
+    constexpr std::size_t kWords = 32;
+    alignas(64) static const unsigned char kBigEndian[64] = {
+        1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14,
+        1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14};
+    const __m512i signBit = _mm512_set1_epi16(static_cast<short>(0x8000));
+    const __m512i largest = _mm512_set1_epi16(0x7FFF);
+    const __m512i bigEndian = _mm512_load_si512(kBigEndian);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i sums = zero;
+    std::size_t i = 0;
+    for (; i + kWords <= n; i += kWords) {
+        const __m512i v = _mm512_loadu_si512(values + i);
+        const __m512i sign = _mm512_and_si512(_mm512_srai_epi16(v, 15), signBit);
+        const __m512i magnitude = _mm512_min_epu16(_mm512_abs_epi16(v), largest);
+        const __m512i bytes = _mm512_shuffle_epi8(_mm512_or_si512(sign, magnitude), bigEndian);
+        _mm512_storeu_si512(out + 2 * i, bytes);
+        sums = _mm512_add_epi64(sums, _mm512_sad_epu8(bytes, zero));
+    }
+    std::uint64_t lanes[8];
+    _mm512_storeu_si512(lanes, sums);
+    std::uint64_t total = 0;
+    for (const std::uint64_t lane : lanes) total += lane;
+    return static_cast<std::uint32_t>(total) + encodeElevations(values + i, n - i, out + 2 * i);
+}
+#endif
 
 // Sixteen words decoded: bytes swapped into place, the magnitude given the
 // word's sign, and the two's complement word kept where that reading would
@@ -143,9 +178,29 @@ __attribute__((target("avx2"))) std::uint32_t sumAvx2(const unsigned char* bytes
 
 }  // namespace
 
-bool wideCodecAvailable() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
+WideForm widestForm() {
+    static const WideForm widest = [] {
+#ifdef DTED_AVX512_CODEC
+        if (__builtin_cpu_supports("avx512bw")) return WideForm::Avx512;
+#endif
+        return __builtin_cpu_supports("avx2") ? WideForm::Avx2 : WideForm::Plain;
+    }();
+    return widest;
+}
+
+bool wideCodecAvailable() { return widestForm() != WideForm::Plain; }
+
+std::uint32_t encodeElevationsAs(WideForm form, const short* values, std::size_t n, unsigned char* out) {
+    switch (form) {
+#ifdef DTED_AVX512_CODEC
+        case WideForm::Avx512:
+            return encodeAvx512(values, n, out);
+#endif
+        case WideForm::Plain:
+            return encodeElevations(values, n, out);
+        default:
+            return encodeAvx2(values, n, out);
+    }
 }
 
 void decodeElevationsWide(const unsigned char* bytes, int n, short* out) {
@@ -159,7 +214,7 @@ bool lineHeightsWide(const unsigned char* bytes, int n, LineHeights& heights) {
 }
 
 std::uint32_t encodeElevationsWide(const short* values, std::size_t n, unsigned char* out) {
-    return wideCodecAvailable() ? encodeAvx2(values, n, out) : encodeElevations(values, n, out);
+    return encodeElevationsAs(widestForm(), values, n, out);
 }
 
 std::uint32_t sumOfBytesWide(const unsigned char* bytes, std::size_t length) {
@@ -168,7 +223,13 @@ std::uint32_t sumOfBytesWide(const unsigned char* bytes, std::size_t length) {
 
 #else
 
+WideForm widestForm() { return WideForm::Plain; }
+
 bool wideCodecAvailable() { return false; }
+
+std::uint32_t encodeElevationsAs(WideForm, const short* values, std::size_t n, unsigned char* out) {
+    return encodeElevations(values, n, out);
+}
 
 void decodeElevationsWide(const unsigned char* bytes, int n, short* out) { decodeElevations(bytes, n, out); }
 

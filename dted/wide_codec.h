@@ -1,8 +1,9 @@
 // The record codec's hottest loops, decoding posts, encoding them with their
-// checksum and summing a record's bytes, written for AVX2 and chosen at run time
-// where the processor has it. The compiler's own vectorising of the plain
-// forms in byte_order.h takes about four times the instructions; each wide
-// form gives exactly the plain form's bytes and sums.
+// checksum and summing a record's bytes, written for AVX2 (encoding, the
+// hottest of all, for AVX-512 too) and chosen at run time where the
+// processor has it. The compiler's own vectorising of the plain forms in
+// byte_order.h takes about four times the instructions; each wide form gives
+// exactly the plain form's bytes and sums.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +31,17 @@ struct LineHeights {
 // decodes and adds up plainly.
 bool lineHeightsWide(const unsigned char* bytes, int n, LineHeights& heights);
 
+// The instruction sets the wide forms are written for, narrowest first.
+enum class WideForm { Plain, Avx2, Avx512 };
+
+// The widest form that runs here; a loop without a form that wide takes
+// the widest it has.
+WideForm widestForm();
+
 // Whether the AVX2 forms run here; without, the plain forms serve.
 bool wideCodecAvailable();
+
+// encodeElevationsWide through `form`, which must run here.
+std::uint32_t encodeElevationsAs(WideForm form, const short* values, std::size_t n, unsigned char* out);
 
 }  // namespace dted

@@ -1,5 +1,5 @@
-// The AVX2 forms of the record codec and the interpolation against the plain
-// forms, which the rule and model tests pin down: every word decoded alike,
+// The AVX2 and AVX-512 forms of the record codec and the interpolation
+// against the plain forms, which the rule and model tests pin down: every word decoded alike,
 // and the same bytes, sums and posts for the values where a lane could go
 // wrong (signs, the void, the largest steps), for lengths that end part way
 // through a vector.
@@ -24,6 +24,17 @@ void skipWithoutAvx2() {
     if (!dted::wideCodecAvailable()) GTEST_SKIP() << "no AVX2 here: the plain forms are the only ones";
 }
 
+// Each wide form this processor runs, the widest last.
+std::vector<dted::WideForm> wideFormsHere() {
+    std::vector<dted::WideForm> forms;
+    for (const auto form : {dted::WideForm::Avx2, dted::WideForm::Avx512}) {
+        if (form <= dted::widestForm()) forms.push_back(form);
+    }
+    return forms;
+}
+
+const char* nameOf(dted::WideForm form) { return form == dted::WideForm::Avx512 ? "AVX-512" : "AVX2"; }
+
 std::vector<unsigned char> everyWord() {
     std::vector<unsigned char> words;
     for (unsigned w = 0; w <= 0xFFFF; ++w) {
@@ -37,11 +48,14 @@ TEST(WidePaths, EncodingAndChecksumsMatchThePlainFormsForEveryValue) {
     skipWithoutAvx2();
     std::vector<short> values;
     for (int v = -32768; v <= 32767; ++v) values.push_back(static_cast<short>(v));
-    for (const std::size_t n : {values.size(), values.size() - 3, std::size_t{15}, std::size_t{1}}) {
-        std::vector<unsigned char> plain(2 * n), wide(2 * n);
+    for (const std::size_t n : {values.size(), values.size() - 3, std::size_t{47}, std::size_t{15}, std::size_t{1}}) {
+        std::vector<unsigned char> plain(2 * n);
         const std::uint32_t plainSum = dted::encodeElevations(values.data(), n, plain.data());
-        EXPECT_EQ(dted::encodeElevationsWide(values.data(), n, wide.data()), plainSum) << n;
-        EXPECT_EQ(wide, plain) << n;
+        for (const dted::WideForm form : wideFormsHere()) {
+            std::vector<unsigned char> wide(2 * n);
+            EXPECT_EQ(dted::encodeElevationsAs(form, values.data(), n, wide.data()), plainSum) << nameOf(form) << ", " << n;
+            EXPECT_EQ(wide, plain) << nameOf(form) << ", " << n;
+        }
         EXPECT_EQ(dted::sumOfBytesWide(plain.data(), 2 * n - 1), dted::sumOfBytes(plain.data(), 2 * n - 1)) << n;
     }
 }
@@ -92,11 +106,13 @@ void expectRowsMatchThePlainRule() {
     std::vector<std::vector<short>> rows(F - 1, std::vector<short>(n));
     std::vector<short*> pointers;
     for (auto& row : rows) pointers.push_back(row.data());
-    dted::interpolateRows<F>(a.data(), b.data(), pointers.data(), n);
-    for (int i = 1; i < F; ++i) {
-        std::vector<short> plain(n);
-        dted::interpolateRow<F>(a.data(), b.data(), i, plain.data(), static_cast<int>(n));
-        EXPECT_EQ(rows[i - 1], plain) << "factor " << F << ", step " << i;
+    for (const dted::WideForm form : wideFormsHere()) {
+        dted::interpolateRowsAs<F>(form, a.data(), b.data(), pointers.data(), n);
+        for (int i = 1; i < F; ++i) {
+            std::vector<short> plain(n);
+            dted::interpolateRow<F>(a.data(), b.data(), i, plain.data(), static_cast<int>(n));
+            EXPECT_EQ(rows[i - 1], plain) << nameOf(form) << ", factor " << F << ", step " << i;
+        }
     }
 }
 
