@@ -1,6 +1,7 @@
 #include "convert_command.h"
 
 #include <new>
+#include <optional>
 
 #include "cell_file.h"
 #include "cell_output.h"
@@ -11,6 +12,7 @@
 #include "level_conversion.h"
 #include "messages.h"
 #include "record_check.h"
+#include "record_source.h"
 
 namespace dted {
 
@@ -46,10 +48,9 @@ struct DamageDecision {
     DamagedRecords damaged;
 };
 
-// Reads every record once, through the source's small buffer, before any
-// is converted: a damaged cell is refused before its output exists.
-DamageDecision decideOnDamage(const CellFile& input, const DamageQuestion& mayConvertDamaged) {
-    RecordSource records(input, 1);
+// Reads every record through `records` before any is converted: a damaged
+// cell is refused before its output exists.
+DamageDecision decideOnDamage(const CellFile& input, RecordSource& records, const DamageQuestion& mayConvertDamaged) {
     DamageTally tally(input.lines());
     for (int d = 0; d < input.lines(); ++d) {
         const unsigned char* record = records.record(d);
@@ -150,8 +151,9 @@ ConvertOutcome convert(const std::string& inputPath, const std::string& outputPa
     // A copy keeps the input's own checksums, so it hands on nothing as
     // sound that was not; only a conversion, which writes fresh ones, must
     // look at every record first.
+    std::optional<RecordSource> checked;
     if (!sameLevel) {
-        damage = decideOnDamage(input, mayConvertDamaged);
+        damage = decideOnDamage(input, checked.emplace(input, 1), mayConvertDamaged);
         if (damage.refusal) return *damage.refusal;
     }
 
@@ -170,10 +172,15 @@ ConvertOutcome convert(const std::string& inputPath, const std::string& outputPa
 
     CellOutput output(outputPath, writeOptions);
     if (Result opened = output.open(); !opened.ok) return failed(std::move(opened));
-    // A thinning reads only the records it keeps; every record read again
-    // must read as the check found it.
+    // A data area the check read whole is converted as it read it, the
+    // very bytes it passed. A larger one is read again, a thinning reading
+    // only the records it keeps, and every record must read as the check
+    // found it.
     const int stride = !sameLevel && to < from ? levelFactor(from, to) : 1;
-    RecordSource records(input, stride, sameLevel ? nullptr : &damage.damaged);
+    std::optional<RecordSource> again;
+    RecordSource& records = checked && checked->holdsWholeArea()
+                                ? *checked
+                                : again.emplace(input, stride, sameLevel ? nullptr : &damage.damaged);
     const int streamFrom = sameLevel ? 0 : from;
     const int streamTo = sameLevel ? 0 : to;
     const Result streamed =

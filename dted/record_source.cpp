@@ -17,7 +17,9 @@ RecordSource::RecordSource(const CellFile& file, int stride, const DamagedRecord
       lines_(file.lines()),
       recordLength_(file.dataLength() / static_cast<std::size_t>(file.lines())),
       buffer_(inputPieceBuffer()),
-      piece_(stride == 1 ? static_cast<int>(kBufferLength / recordLength_) : 1),
+      piece_(stride != 1                                ? 1
+             : file.dataLength() <= kWholeAreaLength ? lines_
+                                                       : static_cast<int>(kBufferLength / recordLength_)),
       expected_(expected) {}
 
 unsigned char* RecordSource::record(int d) {

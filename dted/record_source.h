@@ -2,7 +2,9 @@
 // a data area held in memory, or read from the open file a piece at a time
 // through one reused buffer. Touching fresh memory is what costs most when a
 // cell is converted (each new page must be faulted in and cleared, far more
-// on a virtual machine), so a conversion never holds more than a piece.
+// on a virtual machine), so a conversion never holds more than a piece, or
+// a whole data area no larger than a Level 1 cell's, whose pages are the
+// same reused ones.
 #pragma once
 
 #include <sys/types.h>
@@ -19,14 +21,19 @@ class CellFile;
 
 class RecordSource {
 public:
-    // A few dozen Level 2 records, a hundred Level 1 records.
+    // A few dozen Level 2 records.
     static constexpr std::size_t kBufferLength = 256 * 1024;
+    // A data area up to this long, every Level 0 and Level 1 cell's, is
+    // read whole in one piece: the check and the conversion then read it
+    // once between them.
+    static constexpr std::size_t kWholeAreaLength = 3 * 1024 * 1024;
 
     // Records of a data area in memory.
     RecordSource(unsigned char* dataArea, int lines, std::size_t recordLength);
 
-    // Records read from `file`: in pieces of consecutive records when
-    // `stride` is 1, one at a time when only every stride-th is wanted.
+    // Records read from `file`: in pieces of consecutive records (the whole
+    // area, when it fits) when `stride` is 1, one at a time when only every
+    // stride-th is wanted.
     // Given `expected`, what an earlier pass found of each record, a record
     // that reads differently now fails the source: the file changed under us.
     RecordSource(const CellFile& file, int stride, const DamagedRecords* expected = nullptr);
@@ -34,9 +41,12 @@ public:
     RecordSource(const RecordSource&) = delete;
     RecordSource& operator=(const RecordSource&) = delete;
 
-    // Record d's bytes, d at least that of the record asked for before;
-    // nullptr once reading has failed.
+    // Record d's bytes, read again when it is no longer held; nullptr once
+    // reading has failed.
     unsigned char* record(int d);
+
+    // Whether every record has been read and is still held.
+    bool holdsWholeArea() const { return first_ == 0 && end_ == lines_; }
 
     int lines() const { return lines_; }
     std::size_t recordLength() const { return recordLength_; }

@@ -11,8 +11,9 @@ namespace dted {
 
 namespace {
 
-constexpr std::size_t kBlockLength = std::size_t{1} << 21;  // one huge page
-static_assert(RecordSource::kBufferLength + RecordStream::kBufferLength <= kBlockLength);
+constexpr std::size_t kBlockLength = std::size_t{2} << 21;  // two huge pages
+static_assert(RecordSource::kBufferLength <= RecordSource::kWholeAreaLength);
+static_assert(RecordStream::kBufferLength + RecordSource::kWholeAreaLength <= kBlockLength);
 
 unsigned char* block() {
     static unsigned char* const start = [] {
@@ -25,8 +26,8 @@ unsigned char* block() {
 
 }  // namespace
 
-unsigned char* inputPieceBuffer() { return block(); }
+unsigned char* outputRecordBuffer() { return block(); }
 
-unsigned char* outputRecordBuffer() { return block() + RecordSource::kBufferLength; }
+unsigned char* inputPieceBuffer() { return block() + RecordStream::kBufferLength; }
 
 }  // namespace dted
