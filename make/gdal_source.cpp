@@ -12,6 +12,8 @@
 #include <limits>
 #include <map>
 
+#include "row_reader.h"
+
 namespace make {
 
 namespace {
@@ -36,7 +38,7 @@ constexpr double kArcSecondsPerDegree = 3600;
 
 std::string lastGdalError(const std::string& fallback) {
     const char* message = CPLGetLastErrorMsg();
-    return message && *message ? message : fallback;
+    return message && *message ? withoutRowReader(message) : fallback;
 }
 
 // "path: reason", where GDAL's own words may name the path already.
@@ -53,6 +55,15 @@ bool endsWith(const std::string& text, const std::string& tail) {
 
 GDALDatasetH openRaster(const std::string& path) {
     CPLErrorReset();
+    // A GeoTIFF that the row reader cannot open is opened as GDAL opens it,
+    // for GDAL's own reason when that fails too.
+    if (path.rfind("/vsi", 0) != 0 && (endsWith(path, ".tif") || endsWith(path, ".tiff"))) {
+        if (GDALDatasetH dataset = GDALOpenEx(rowReaderPath(path).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
+                                              nullptr, nullptr, nullptr)) {
+            return dataset;
+        }
+        CPLErrorReset();
+    }
     if (GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr)) {
         return dataset;
     }

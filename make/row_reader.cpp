@@ -1,0 +1,179 @@
+#include "row_reader.h"
+
+#include <cpl_vsi.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace make {
+
+namespace {
+
+const char* const kPrefix = "/vsiharlune_rows/";
+// Bytes between two rows (the parts of a row beside a window) read into a
+// scratch buffer rather than costing another call.
+constexpr std::size_t kLargestGap = 64 * 1024;
+
+struct RowFile {
+    int fd;
+    vsi_l_offset position = 0;
+    bool atEnd = false;
+};
+
+// GDAL hands the callbacks the path after the prefix; nullptr for none (the
+// folder of a relative path) or for a name of this file system again, lest
+// it be looked up here without end.
+const char* pathOf(const char* name) {
+    return *name && std::strncmp(name, kPrefix, std::strlen(kPrefix)) != 0 ? name : nullptr;
+}
+
+// Reads `length` bytes at `offset` unless the file ends first; the bytes
+// read, or -1.
+ssize_t readAt(int fd, void* into, std::size_t length, vsi_l_offset offset) {
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd, static_cast<char*>(into) + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// Fills the ranges, which lie end to end from `offset`, resuming after a
+// short read; false when the file ends or fails first.
+bool readRun(int fd, iovec* ranges, int count, vsi_l_offset offset) {
+    while (count > 0) {
+        const ssize_t n = ::preadv(fd, ranges, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        offset += static_cast<vsi_l_offset>(n);
+        for (std::size_t done = static_cast<std::size_t>(n); count > 0 && done > 0;) {
+            const std::size_t part = std::min(done, ranges->iov_len);
+            ranges->iov_base = static_cast<char*>(ranges->iov_base) + part;
+            ranges->iov_len -= part;
+            done -= part;
+            if (ranges->iov_len == 0) {
+                ++ranges;
+                --count;
+            }
+        }
+    }
+    return true;
+}
+
+int statFile(void*, const char* name, VSIStatBufL* status, int) {
+    const char* path = pathOf(name);
+    return path ? ::stat64(path, status) : -1;
+}
+
+char** listFolder(void*, const char* name, int maxFiles) {
+    const char* path = pathOf(name);
+    return path ? VSIReadDirEx(path, maxFiles) : nullptr;
+}
+
+void* openFile(void*, const char* name, const char* access) {
+    if (std::strpbrk(access, "wa+")) {
+        errno = EACCES;
+        return nullptr;
+    }
+    const char* path = pathOf(name);
+    const int fd = path ? ::open(path, O_RDONLY | O_CLOEXEC) : -1;
+    return fd < 0 ? nullptr : new RowFile{fd};
+}
+
+vsi_l_offset tell(void* file) { return static_cast<RowFile*>(file)->position; }
+
+int seek(void* file, vsi_l_offset offset, int whence) {
+    auto* f = static_cast<RowFile*>(file);
+    if (whence == SEEK_END) {
+        struct stat64 status;
+        if (::fstat64(f->fd, &status) != 0) return -1;
+        offset += static_cast<vsi_l_offset>(status.st_size);
+    } else if (whence == SEEK_CUR) {
+        offset += f->position;
+    }
+    f->position = offset;
+    f->atEnd = false;
+    return 0;
+}
+
+std::size_t read(void* file, void* into, std::size_t size, std::size_t count) {
+    auto* f = static_cast<RowFile*>(file);
+    if (size == 0 || count == 0) return 0;
+    const ssize_t got = readAt(f->fd, into, size * count, f->position);
+    if (got < 0) return 0;
+    f->position += static_cast<vsi_l_offset>(got);
+    if (static_cast<std::size_t>(got) < size * count) f->atEnd = true;
+    return static_cast<std::size_t>(got) / size;
+}
+
+// Rows a little apart in ascending order, as a window's rows lie, are read
+// in one call, the bytes between them into the scratch buffer.
+int readRanges(void* file, int count, void** into, const vsi_l_offset* offsets, const std::size_t* sizes) {
+    const int fd = static_cast<RowFile*>(file)->fd;
+    static char gap[kLargestGap];
+    std::vector<iovec> run;
+    for (int first = 0; first < count;) {
+        run.clear();
+        vsi_l_offset end = offsets[first];
+        int next = first;
+        while (next < count && offsets[next] >= end && offsets[next] - end <= kLargestGap &&
+               static_cast<int>(run.size()) + 2 <= IOV_MAX) {
+            if (offsets[next] > end) run.push_back({gap, static_cast<std::size_t>(offsets[next] - end)});
+            run.push_back({into[next], sizes[next]});
+            end = offsets[next] + sizes[next];
+            ++next;
+        }
+        if (!readRun(fd, run.data(), static_cast<int>(run.size()), offsets[first])) return -1;
+        first = next;
+    }
+    return 0;
+}
+
+int atEnd(void* file) { return static_cast<RowFile*>(file)->atEnd ? 1 : 0; }
+
+int closeFile(void* file) {
+    auto* f = static_cast<RowFile*>(file);
+    const int closed = ::close(f->fd);
+    delete f;
+    return closed;
+}
+
+// The callbacks stay for the life of the process, as the handler does.
+void install() {
+    VSIFilesystemPluginCallbacksStruct* callbacks = VSIAllocFilesystemPluginCallbacksStruct();
+    callbacks->stat = statFile;
+    callbacks->read_dir = listFolder;
+    callbacks->open = openFile;
+    callbacks->tell = tell;
+    callbacks->seek = seek;
+    callbacks->read = read;
+    callbacks->read_multi_range = readRanges;
+    callbacks->eof = atEnd;
+    callbacks->close = closeFile;
+    VSIInstallPluginHandler(kPrefix, callbacks);
+}
+
+}  // namespace
+
+std::string rowReaderPath(const std::string& path) {
+    static const bool installed = (install(), true);
+    (void)installed;
+    return kPrefix + path;
+}
+
+std::string withoutRowReader(std::string text) {
+    const std::size_t length = std::strlen(kPrefix);
+    for (std::size_t at; (at = text.find(kPrefix)) != std::string::npos;) text.erase(at, length);
+    return text;
+}
+
+}  // namespace make
