@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
@@ -196,6 +197,12 @@ Result CellOutput::open() {
     if (fd_ < 0) return Result::failure(text::kCouldNotOpen, openFailureReason(target_, errno));
     temporary_ = std::move(name);
     return Result::success();
+}
+
+// Kept to the file's length: a cell that ends short of the room (a stopped
+// run) leaves no blocks past its end.
+void CellOutput::reserve(std::uint64_t length) {
+    if (fd_ >= 0) ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
 }
 
 // A replaced file keeps its permission bits and, where the process may, its

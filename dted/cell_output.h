@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,6 +43,12 @@ public:
     // creates the temporary file, first removing those of writers of the
     // same target that no longer run. "File could not be opened" + path: reason.
     Result open();
+    // Asks the file system for room for `length` bytes before they are
+    // appended: writing into room already given costs less than growing the
+    // file a block at a time. Only a hint; the file's length is what is
+    // appended, and where the room is refused the writes find out for
+    // themselves.
+    void reserve(std::uint64_t length);
     // "File could not be written" + path: reason.
     Result append(const unsigned char* bytes, std::size_t n);
     // Mode and owner, optional flush, rename (refused if the name is taken,

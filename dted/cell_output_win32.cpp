@@ -182,6 +182,9 @@ Result CellOutput::open() {
     return Result::success();
 }
 
+// Not asked for on Windows: the file grows as it is written.
+void CellOutput::reserve(std::uint64_t) {}
+
 // The file keeps the permissions it was given in its folder, as any new
 // file there would.
 Result CellOutput::publish() {

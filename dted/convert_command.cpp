@@ -183,6 +183,7 @@ ConvertOutcome convert(const std::string& inputPath, const std::string& outputPa
                                 : again.emplace(input, stride, sameLevel ? nullptr : &damage.damaged);
     const int streamFrom = sameLevel ? 0 : from;
     const int streamTo = sameLevel ? 0 : to;
+    output.reserve(streamedLength(streamFrom, streamTo, records.lines(), records.recordLength()));
     const Result streamed =
         streamCell(streamFrom, streamTo, damage.damaged, records,
                    [&output](const unsigned char* bytes, std::size_t length) { return output.append(bytes, length); });

@@ -120,6 +120,12 @@ Result checkLevelChange(int from, int to, const std::string& path) {
     return Result::success();
 }
 
+std::uint64_t streamedLength(int from, int to, int lines, std::size_t recordLength) {
+    if (from == to) return kHeaderLength + std::uint64_t{recordLength} * static_cast<std::uint64_t>(lines);
+    return kHeaderLength + std::uint64_t{dted::recordLength(kPointsPerLine[to])} *
+                               static_cast<std::uint64_t>(convertedLines(from, to, lines));
+}
+
 Result streamCell(int from, int to, const DamagedRecords& damaged, RecordSource& records, const ByteSink& sink) {
     RecordStream out(sink);
     if (from != to) patchHeader(from, to, records.lines());

@@ -7,6 +7,8 @@
 // match; every other header byte is kept.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ Result checkLevelChange(int from, int to, const std::string& path);
 // from a record flagged in `damaged` gets a checksum that does not verify,
 // so that the damage stays visible to every later reader.
 Result streamCell(int from, int to, const DamagedRecords& damaged, RecordSource& records, const ByteSink& sink);
+
+// How many bytes streamCell sends for a cell of `lines` records.
+std::uint64_t streamedLength(int from, int to, int lines, std::size_t recordLength);
 
 }  // namespace dted
 

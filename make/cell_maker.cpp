@@ -378,10 +378,11 @@ dted::Result writeCell(const CellGrid& grid, const CellHeights& heights, int par
     dted::CellOutput out(output, {settings.force ? dted::ReplacePolicy::Replace : dted::ReplacePolicy::KeepExisting,
                                   settings.sync});
     if (dted::Result opened = out.open(); !opened.ok) return opened;
+    const std::size_t length = dted::recordLength(static_cast<std::size_t>(grid.points));
+    out.reserve(dted::kHeaderLength + std::uint64_t{length} * static_cast<std::uint64_t>(grid.lines));
     const dted::ByteSink sink = [&out](const unsigned char* bytes, std::size_t n) { return out.append(bytes, n); };
     dted::RecordStream stream(sink);
     std::copy(headerBytes, headerBytes + sizeof headerBytes, stream.next(sizeof headerBytes));
-    const std::size_t length = dted::recordLength(static_cast<std::size_t>(grid.points));
     // Lines are gathered a block at a time from the rows of posts, so that
     // each cache line of a row is read once.
     std::vector<short> block(static_cast<std::size_t>(kLinesPerBlock) * grid.points);

@@ -131,7 +131,9 @@ TEST_P(EveryPair, MatchesThePlainModelByteForByte) {
     }
     loadCellBytes(cell);
     ASSERT_TRUE(dted::checkLevelChange(c.from, c.to, "cell").ok);
-    EXPECT_TRUE(streamedCell(c.from, c.to, damaged) == model::convertedCell(cell, c.from, c.to));
+    const Bytes out = streamedCell(c.from, c.to, damaged);
+    EXPECT_TRUE(out == model::convertedCell(cell, c.from, c.to));
+    EXPECT_EQ(out.size(), dted::streamedLength(c.from, c.to, c.lines, dted::recordLength(dted::kPointsPerLine[c.from])));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, EveryPair,
@@ -147,6 +149,7 @@ TEST(Conversion, EqualLevelsStreamTheCellAsItStands) {
     const Bytes cell = levelCellBytes(2, 40);  // larger than one buffer of the stream
     loadCellBytes(cell);
     EXPECT_TRUE(streamedCell(2, 2) == cell);
+    EXPECT_EQ(cell.size(), dted::streamedLength(2, 2, 40, dted::kLevel2RecordLength));
 }
 
 TEST(Conversion, ASinkFailureStopsTheStream) {
