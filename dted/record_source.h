@@ -4,7 +4,8 @@
 // cell is converted (each new page must be faulted in and cleared, far more
 // on a virtual machine), so a conversion never holds more than a piece, or
 // a whole data area no larger than a Level 1 cell's, whose pages are the
-// same reused ones.
+// same reused ones. Every source reading a file reads into that one
+// buffer: what a source holds stays only until another source reads.
 #pragma once
 
 #include <sys/types.h>
