@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -50,23 +51,24 @@ ssize_t readAt(int fd, void* into, std::size_t length, vsi_l_offset offset) {
 // Fills the ranges, which lie end to end from `offset`, resuming after a
 // short read; false when the file ends or fails first.
 bool readRun(int fd, iovec* ranges, int count, vsi_l_offset offset) {
-    while (count > 0) {
+    for (;;) {
+        while (count > 0 && ranges->iov_len == 0) {
+            ++ranges;
+            --count;
+        }
+        if (count == 0) return true;
         const ssize_t n = ::preadv(fd, ranges, count, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         offset += static_cast<vsi_l_offset>(n);
-        for (std::size_t done = static_cast<std::size_t>(n); count > 0 && done > 0;) {
+        for (std::size_t done = static_cast<std::size_t>(n); done > 0; ++ranges, --count) {
             const std::size_t part = std::min(done, ranges->iov_len);
             ranges->iov_base = static_cast<char*>(ranges->iov_base) + part;
             ranges->iov_len -= part;
             done -= part;
-            if (ranges->iov_len == 0) {
-                ++ranges;
-                --count;
-            }
+            if (ranges->iov_len > 0) break;
         }
     }
-    return true;
 }
 
 int statFile(void*, const char* name, VSIStatBufL* status, int) {

@@ -51,6 +51,7 @@ TEST(RowReader, RangesReadAsTheFileHoldsThem) {
         rows("farther apart than one call reads past", 5, 0, 100, 70 * 1024),
         rows("more rows apart than one call takes", 900, 17, 50, 60),
         {"out of order and overlapping", {5000, 10, 4000, 4100}, {300, 20, 200, 50}},
+        {"empty ones among them", {200, 300, 300, 900}, {100, 0, 600, 0}},
         {"the last byte", {kFileLength - 1}, {1}},
     };
     VSILFILE* fp = VSIFOpenL(make::rowReaderPath(dir / "rows.bin").c_str(), "rb");
