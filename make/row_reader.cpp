@@ -149,7 +149,6 @@ int closeFile(void* file) {
     return closed;
 }
 
-// The callbacks stay for the life of the process, as the handler does.
 void install() {
     VSIFilesystemPluginCallbacksStruct* callbacks = VSIAllocFilesystemPluginCallbacksStruct();
     callbacks->stat = statFile;
@@ -161,7 +160,8 @@ void install() {
     callbacks->read_multi_range = readRanges;
     callbacks->eof = atEnd;
     callbacks->close = closeFile;
-    VSIInstallPluginHandler(kPrefix, callbacks);
+    VSIInstallPluginHandler(kPrefix, callbacks);  // keeps a copy
+    VSIFreeFilesystemPluginCallbacksStruct(callbacks);
 }
 
 }  // namespace
