@@ -19,17 +19,18 @@ namespace field = dted::field;
 constexpr std::size_t kIntervalOffsets[] = {field::cUHLLONINTERVAL.offset, field::cUHLLATINTERVAL.offset,
                                             field::cDSILATINTERVAL.offset, field::cDSILONINTERVAL.offset};
 
-std::optional<int> fourDigits(const Bytes& cell, std::size_t offset) {
-    return dted::parseFourDigits(reinterpret_cast<const char*>(cell.data()) + offset);
+// A header field of a readable input, whose header follows its tape label.
+std::optional<int> fourDigits(const Bytes& input, const ExpectedRead& read, std::size_t offset) {
+    return dted::parseFourDigits(reinterpret_cast<const char*>(input.data()) + read.labelLength + offset);
 }
 
 // Whether a readable cell has the counts and intervals of Level 1.
-bool isLevel1Cell(const Bytes& cell) {
-    const auto lines = fourDigits(cell, field::cUHLLONCOUNT.offset);
-    const auto points = fourDigits(cell, field::cUHLLATCOUNT.offset);
+bool isLevel1Cell(const Bytes& input, const ExpectedRead& read) {
+    const auto lines = fourDigits(input, read, field::cUHLLONCOUNT.offset);
+    const auto points = fourDigits(input, read, field::cUHLLATCOUNT.offset);
     if (*points != dted::kLevel1Points || *lines < 2 || *lines > dted::kLevel1MaxLines) return false;
     for (std::size_t offset : kIntervalOffsets) {
-        const auto interval = fourDigits(cell, offset);
+        const auto interval = fourDigits(input, read, offset);
         if (!interval || *interval % 3 != 0) return false;
     }
     return true;
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(result.message == read.failure, "an unreadable cell gets the reader's message");
         return 0;
     }
-    if (!isLevel1Cell(input)) {
+    if (!isLevel1Cell(input, read)) {
         require(result.message == dted::text::notLevelCell(1), "a cell that is not Level 1 is refused as such");
         return 0;
     }
