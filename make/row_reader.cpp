@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "file_access.h"
+
 namespace make {
 
 namespace {
@@ -32,20 +34,6 @@ struct RowFile {
 // it be looked up here without end.
 const char* pathOf(const char* name) {
     return *name && std::strncmp(name, kPrefix, std::strlen(kPrefix)) != 0 ? name : nullptr;
-}
-
-// Reads `length` bytes at `offset` unless the file ends first; the bytes
-// read, or -1.
-ssize_t readAt(int fd, void* into, std::size_t length, vsi_l_offset offset) {
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n = ::pread(fd, static_cast<char*>(into) + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
 }
 
 // Fills the ranges, which lie end to end from `offset`, resuming after a
@@ -110,7 +98,7 @@ int seek(void* file, vsi_l_offset offset, int whence) {
 std::size_t read(void* file, void* into, std::size_t size, std::size_t count) {
     auto* f = static_cast<RowFile*>(file);
     if (size == 0 || count == 0) return 0;
-    const ssize_t got = readAt(f->fd, into, size * count, f->position);
+    const ssize_t got = dted::readFullyAt(f->fd, into, size * count, static_cast<off_t>(f->position));
     if (got < 0) return 0;
     f->position += static_cast<vsi_l_offset>(got);
     if (static_cast<std::size_t>(got) < size * count) f->atEnd = true;
