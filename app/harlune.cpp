@@ -1,13 +1,13 @@
-#include "harlune.h"
+#include "app/harlune.h"
 
 #include <cstdio>
 
 #include <wx/config.h>
 
-#include "MainFrame.h"
-#include "settings_file.h"
-#include "start_arguments.h"
-#include "write_signals.h"
+#include "ui/main_frame.h"
+#include "ui/settings_file.h"
+#include "app/start_arguments.h"
+#include "files/write_signals.h"
 
 wxIMPLEMENT_APP_NO_MAIN(harlune);
 

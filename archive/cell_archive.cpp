@@ -1,4 +1,4 @@
-#include "cell_archive.h"
+#include "archive/cell_archive.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "dted_layout.h"
-#include "posix_io.h"
+#include "dted/dted_layout.h"
+#include "files/full_io.h"
 
 namespace cell_archive {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "archive_names.h"
+#include "archive/archive_names.h"
 
 struct archive;
 

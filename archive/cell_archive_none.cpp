@@ -1,7 +1,7 @@
 // Archives where Debian's libarchive is not at hand (the Windows build): an
 // archive is named as such and refused with the reason, so a batch goes on
 // with its other cells rather than taking the archive for a damaged cell.
-#include "cell_archive.h"
+#include "archive/cell_archive.h"
 
 namespace cell_archive {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "convert_command.h"
-#include "dtedFunctions.h"
-#include "level_conversion.h"
-#include "synthetic_cell.h"
+#include "dted/convert_command.h"
+#include "dted/header_store.h"
+#include "dted/level_conversion.h"
+#include "dted/synthetic_cell.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "cell_summary.h"
-#include "dtedFunctions.h"
-#include "elevation_grid.h"
-#include "png_file.h"
-#include "relief_picture.h"
-#include "synthetic_cell.h"
+#include "dted/cell_summary.h"
+#include "dted/header_store.h"
+#include "dted/elevation_grid.h"
+#include "view/png_file.h"
+#include "view/relief_picture.h"
+#include "dted/synthetic_cell.h"
 
 namespace {
 

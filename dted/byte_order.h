@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dted_layout.h"
+#include "dted/dted_layout.h"
 
 namespace dted {
 

@@ -1,4 +1,4 @@
-#include "cell_check.h"
+#include "dted/cell_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,12 +7,12 @@
 #include <map>
 #include <tuple>
 
-#include "byte_order.h"
-#include "digit_field.h"
-#include "dted_levels.h"
-#include "header_shape.h"
-#include "record_check.h"
-#include "wide_codec.h"
+#include "dted/byte_order.h"
+#include "dted/digit_field.h"
+#include "dted/dted_levels.h"
+#include "dted/header_shape.h"
+#include "dted/record_check.h"
+#include "dted/wide_codec.h"
 
 namespace dted {
 

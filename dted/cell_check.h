@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cell_rules.h"
-#include "dted_layout.h"
-#include "header_check.h"
+#include "dted/cell_rules.h"
+#include "dted/dted_layout.h"
+#include "dted/header_check.h"
 
 namespace dted {
 

@@ -1,14 +1,14 @@
-#include "cell_file.h"
+#include "dted/cell_file.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "digit_field.h"
-#include "dtedFunctions.h"
-#include "file_access.h"
-#include "header_shape.h"
-#include "messages.h"
-#include "posix_io.h"
+#include "dted/digit_field.h"
+#include "dted/header_store.h"
+#include "files/file_access.h"
+#include "dted/header_shape.h"
+#include "dted/messages.h"
+#include "files/full_io.h"
 
 namespace dted {
 

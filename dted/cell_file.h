@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "result.h"
+#include "files/result.h"
 
 namespace dted {
 

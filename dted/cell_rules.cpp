@@ -1,4 +1,4 @@
-#include "cell_rules.h"
+#include "dted/cell_rules.h"
 
 namespace dted {
 

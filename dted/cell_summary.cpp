@@ -1,18 +1,18 @@
-#include "cell_summary.h"
+#include "dted/cell_summary.h"
 
 #include <cctype>
 #include <cmath>
 #include <limits>
 
-#include "byte_order.h"
-#include "cell_file.h"
-#include "digit_field.h"
-#include "dtedFunctions.h"
-#include "dted_levels.h"
-#include "header_check.h"
-#include "record_source.h"
-#include "vector_clones.h"
-#include "wide_codec.h"
+#include "dted/byte_order.h"
+#include "dted/cell_file.h"
+#include "dted/digit_field.h"
+#include "dted/header_store.h"
+#include "dted/dted_levels.h"
+#include "dted/header_check.h"
+#include "dted/record_source.h"
+#include "dted/vector_clones.h"
+#include "dted/wide_codec.h"
 
 namespace dted {
 

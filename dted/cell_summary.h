@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "cell_rules.h"
-#include "elevation_grid.h"
-#include "record_check.h"
-#include "result.h"
-#include "wide_codec.h"
+#include "dted/cell_rules.h"
+#include "dted/elevation_grid.h"
+#include "dted/record_check.h"
+#include "files/result.h"
+#include "dted/wide_codec.h"
 
 namespace dted {
 

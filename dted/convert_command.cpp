@@ -1,18 +1,18 @@
-#include "convert_command.h"
+#include "dted/convert_command.h"
 
 #include <new>
 #include <optional>
 
-#include "cell_file.h"
-#include "cell_output.h"
-#include "dtedFunctions.h"
-#include "dted_levels.h"
-#include "file_access.h"
-#include "header_check.h"
-#include "level_conversion.h"
-#include "messages.h"
-#include "record_check.h"
-#include "record_source.h"
+#include "dted/cell_file.h"
+#include "files/safe_writer.h"
+#include "dted/header_store.h"
+#include "dted/dted_levels.h"
+#include "files/file_access.h"
+#include "dted/header_check.h"
+#include "dted/level_conversion.h"
+#include "dted/messages.h"
+#include "dted/record_check.h"
+#include "dted/record_source.h"
 
 namespace dted {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "result.h"
+#include "files/result.h"
 
 namespace dted {
 

@@ -1,6 +1,6 @@
-#include "digit_field.h"
+#include "dted/digit_field.h"
 
-#include "dted_layout.h"
+#include "dted/dted_layout.h"
 
 namespace dted {
 

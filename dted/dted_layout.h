@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "dted_levels.h"
+#include "dted/dted_levels.h"
 
 // Every header field as (name, offset in the file, width). The fields of each
 // record are contiguous and in file order; the list expands into the header

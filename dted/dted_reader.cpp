@@ -1,10 +1,10 @@
 #include <cerrno>
 
-#include "cell_file.h"
-#include "dtedFunctions.h"
-#include "header_check.h"
-#include "messages.h"
-#include "posix_io.h"
+#include "dted/cell_file.h"
+#include "dted/header_store.h"
+#include "dted/header_check.h"
+#include "dted/messages.h"
+#include "files/full_io.h"
 
 namespace {
 

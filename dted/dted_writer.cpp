@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "cell_output.h"
-#include "dtedFunctions.h"
+#include "files/safe_writer.h"
+#include "dted/header_store.h"
 
 dted::Result writeDTEDData(const std::string& path, dted::WriteOptions options) {
     unsigned char header[dted::kHeaderLength];

@@ -1,9 +1,9 @@
-#include "elevation_grid.h"
+#include "dted/elevation_grid.h"
 
-#include "byte_order.h"
-#include "digit_field.h"
-#include "dtedFunctions.h"
-#include "wide_codec.h"
+#include "dted/byte_order.h"
+#include "dted/digit_field.h"
+#include "dted/header_store.h"
+#include "dted/wide_codec.h"
 
 namespace dted {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "bulk_allocator.h"
+#include "files/bulk_memory.h"
 
 namespace dted {
 

@@ -1,13 +1,13 @@
-#include "header_check.h"
+#include "dted/header_check.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
-#include "digit_field.h"
-#include "dtedFunctions.h"
-#include "dted_levels.h"
+#include "dted/digit_field.h"
+#include "dted/header_store.h"
+#include "dted/dted_levels.h"
 
 namespace dted {
 

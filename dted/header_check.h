@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "cell_rules.h"
-#include "dtedFunctions.h"
+#include "dted/cell_rules.h"
+#include "dted/header_store.h"
 
 namespace dted {
 

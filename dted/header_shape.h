@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "dted_layout.h"
+#include "dted/dted_layout.h"
 
 namespace dted {
 

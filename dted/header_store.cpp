@@ -1,4 +1,4 @@
-#include "dtedFunctions.h"
+#include "dted/header_store.h"
 
 #define DTED_DEFINE_FIELD(name, offset, width) char name[width];
 DTED_HEADER_FIELDS(DTED_DEFINE_FIELD)

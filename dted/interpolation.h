@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "dted_layout.h"
+#include "dted/dted_layout.h"
 
 namespace dted {
 

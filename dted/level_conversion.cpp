@@ -1,11 +1,11 @@
-#include "level_conversion.h"
+#include "dted/level_conversion.h"
 
 #include <cstring>
 
-#include "digit_field.h"
-#include "dtedFunctions.h"
-#include "dted_levels.h"
-#include "messages.h"
+#include "dted/digit_field.h"
+#include "dted/header_store.h"
+#include "dted/dted_levels.h"
+#include "dted/messages.h"
 
 namespace dted {
 

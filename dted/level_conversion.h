@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "record_check.h"
-#include "record_source.h"
-#include "record_stream.h"
-#include "result.h"
+#include "dted/record_check.h"
+#include "dted/record_source.h"
+#include "dted/record_stream.h"
+#include "files/result.h"
 
 namespace dted {
 

@@ -1,12 +1,12 @@
 // The data area of each level pair, built one output record at a time: each
 // record is interpolated (or thinned), then encoded and check-summed in one
 // pass straight into the stream's buffer while its posts sit in the cache.
-#include "dataRecordDescription.h"
-#include "dtedFunctions.h"
-#include "dted_levels.h"
-#include "level_conversion.h"
-#include "vector_clones.h"
-#include "wide_interpolation.h"
+#include "dted/data_record.h"
+#include "dted/header_store.h"
+#include "dted/dted_levels.h"
+#include "dted/level_conversion.h"
+#include "dted/vector_clones.h"
+#include "dted/wide_interpolation.h"
 
 namespace {
 

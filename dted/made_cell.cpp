@@ -1,13 +1,13 @@
-#include "made_cell.h"
+#include "dted/made_cell.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "byte_order.h"
-#include "digit_field.h"
-#include "dtedFunctions.h"
+#include "dted/byte_order.h"
+#include "dted/digit_field.h"
+#include "dted/header_store.h"
 
 namespace dted {
 

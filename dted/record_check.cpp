@@ -1,10 +1,10 @@
-#include "record_check.h"
+#include "dted/record_check.h"
 
 #include <cstdio>
 
-#include "byte_order.h"
-#include "dted_layout.h"
-#include "wide_codec.h"
+#include "dted/byte_order.h"
+#include "dted/dted_layout.h"
+#include "dted/wide_codec.h"
 
 namespace dted {
 

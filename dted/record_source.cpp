@@ -1,11 +1,11 @@
-#include "record_source.h"
+#include "dted/record_source.h"
 
 #include <algorithm>
 
-#include "cell_file.h"
-#include "file_access.h"
-#include "messages.h"
-#include "stream_buffers.h"
+#include "dted/cell_file.h"
+#include "files/file_access.h"
+#include "dted/messages.h"
+#include "dted/stream_buffers.h"
 
 namespace dted {
 

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <string>
 
-#include "record_check.h"
-#include "result.h"
+#include "dted/record_check.h"
+#include "files/result.h"
 
 namespace dted {
 

@@ -1,6 +1,6 @@
-#include "record_stream.h"
+#include "dted/record_stream.h"
 
-#include "stream_buffers.h"
+#include "dted/stream_buffers.h"
 
 namespace dted {
 

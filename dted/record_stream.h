@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "result.h"
+#include "files/result.h"
 
 namespace dted {
 

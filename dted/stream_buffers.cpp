@@ -1,11 +1,11 @@
-#include "stream_buffers.h"
+#include "dted/stream_buffers.h"
 
 #include <cstddef>
 #include <new>
 
-#include "bulk_allocator.h"
-#include "record_source.h"
-#include "record_stream.h"
+#include "files/bulk_memory.h"
+#include "dted/record_source.h"
+#include "dted/record_stream.h"
 
 namespace dted {
 

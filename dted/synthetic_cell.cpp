@@ -1,13 +1,13 @@
-#include "synthetic_cell.h"
+#include "dted/synthetic_cell.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "dtedFunctions.h"
-#include "dted_levels.h"
-#include "made_cell.h"
+#include "dted/header_store.h"
+#include "dted/dted_levels.h"
+#include "dted/made_cell.h"
 
 namespace dted {
 

@@ -1,8 +1,8 @@
-#include "wide_codec.h"
+#include "dted/wide_codec.h"
 
 #include <algorithm>
 
-#include "byte_order.h"
+#include "dted/byte_order.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>

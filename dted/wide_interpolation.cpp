@@ -1,7 +1,7 @@
-#include "wide_interpolation.h"
+#include "dted/wide_interpolation.h"
 
-#include "interpolation.h"
-#include "wide_codec.h"
+#include "dted/interpolation.h"
+#include "dted/wide_codec.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "wide_codec.h"
+#include "dted/wide_codec.h"
 
 namespace dted {
 

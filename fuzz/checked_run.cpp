@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "digit_field.h"
-#include "dtedFunctions.h"
-#include "header_check.h"
-#include "messages.h"
+#include "dted/digit_field.h"
+#include "dted/header_store.h"
+#include "dted/header_check.h"
+#include "dted/messages.h"
 
 namespace fuzzing {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cell_rules.h"
-#include "convert_command.h"
+#include "dted/cell_rules.h"
+#include "dted/convert_command.h"
 
 namespace fuzzing {
 

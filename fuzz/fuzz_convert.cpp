@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "checked_run.h"
-#include "digit_field.h"
-#include "header_check.h"
-#include "dtedFunctions.h"
+#include "dted/digit_field.h"
+#include "dted/header_check.h"
+#include "dted/header_store.h"
 #include "level_model.h"
-#include "messages.h"
+#include "dted/messages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "checked_run.h"
-#include "header_check.h"
+#include "dted/header_check.h"
 
 namespace {
 

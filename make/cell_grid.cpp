@@ -1,4 +1,4 @@
-#include "cell_grid.h"
+#include "make/cell_grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "dted_levels.h"
+#include "dted/dted_levels.h"
 
 namespace make {
 

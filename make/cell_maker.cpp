@@ -1,4 +1,4 @@
-#include "cell_maker.h"
+#include "make/cell_maker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,16 +7,16 @@
 #include <memory>
 #include <optional>
 
-#include "batch_run.h"
-#include "bulk_allocator.h"
-#include "cell_output.h"
-#include "dted_layout.h"
-#include "gdal_source.h"
-#include "made_cell.h"
-#include "messages.h"
-#include "record_stream.h"
-#include "terminal_text.h"
-#include "vector_clones.h"
+#include "batch/batch_run.h"
+#include "files/bulk_memory.h"
+#include "files/safe_writer.h"
+#include "dted/dted_layout.h"
+#include "make/gdal_source.h"
+#include "dted/made_cell.h"
+#include "dted/messages.h"
+#include "dted/record_stream.h"
+#include "batch/terminal_text.h"
+#include "dted/vector_clones.h"
 
 namespace make {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cell_grid.h"
-#include "resampling.h"
-#include "single_convert.h"
+#include "make/cell_grid.h"
+#include "make/resampling.h"
+#include "cli/convert/single_convert.h"
 
 namespace make {
 

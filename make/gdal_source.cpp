@@ -1,4 +1,4 @@
-#include "gdal_source.h"
+#include "make/gdal_source.h"
 
 #include <cpl_conv.h>
 #include <gdal.h>
@@ -12,7 +12,7 @@
 #include <limits>
 #include <map>
 
-#include "row_reader.h"
+#include "make/row_reader.h"
 
 namespace make {
 

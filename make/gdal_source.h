@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cell_grid.h"
-#include "post_places.h"
+#include "make/cell_grid.h"
+#include "make/post_places.h"
 
 namespace make {
 

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "exit_codes.h"
-#include "make_command_line.h"
-#include "make_run.h"
-#include "usage_error.h"
-#include "write_signals.h"
+#include "batch/exit_codes.h"
+#include "make/make_command_line.h"
+#include "make/make_run.h"
+#include "batch/usage_error.h"
+#include "files/write_signals.h"
 
 int main(int argc, char** argv) {
     ignoreSignalsThatKillWrites();

@@ -1,10 +1,10 @@
-#include "make_command_line.h"
+#include "make/make_command_line.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "number_argument.h"
-#include "option_value.h"
+#include "batch/number_argument.h"
+#include "batch/option_value.h"
 
 namespace make {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cell_grid.h"
-#include "resampling.h"
+#include "make/cell_grid.h"
+#include "make/resampling.h"
 
 namespace make {
 

@@ -1,4 +1,4 @@
-#include "make_run.h"
+#include "make/make_run.h"
 
 #include <algorithm>
 #include <ctime>
@@ -6,10 +6,10 @@
 #include <iostream>
 #include <map>
 
-#include "batch_run.h"
-#include "cell_maker.h"
-#include "exit_codes.h"
-#include "gdal_source.h"
+#include "batch/batch_run.h"
+#include "make/cell_maker.h"
+#include "batch/exit_codes.h"
+#include "make/gdal_source.h"
 
 namespace make {
 

@@ -2,7 +2,7 @@
 // sharded), each cell made in a worker of the batch, and the summary.
 #pragma once
 
-#include "make_command_line.h"
+#include "make/make_command_line.h"
 
 namespace make {
 

@@ -1,11 +1,11 @@
-#include "post_places.h"
+#include "make/post_places.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "vector_clones.h"
+#include "dted/vector_clones.h"
 
 namespace make {
 

@@ -1,4 +1,4 @@
-#include "resampling.h"
+#include "make/resampling.h"
 
 #include <algorithm>
 #include <cmath>

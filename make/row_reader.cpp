@@ -1,4 +1,4 @@
-#include "row_reader.h"
+#include "make/row_reader.h"
 
 #include <cpl_vsi.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "file_access.h"
+#include "files/file_access.h"
 
 namespace make {
 

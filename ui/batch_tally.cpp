@@ -1,4 +1,4 @@
-#include "batch_tally.h"
+#include "ui/batch_tally.h"
 
 #include <cstdlib>
 

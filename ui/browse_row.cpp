@@ -1,4 +1,4 @@
-#include "browse_row.h"
+#include "ui/browse_row.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

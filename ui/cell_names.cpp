@@ -1,4 +1,4 @@
-#include "cell_names.h"
+#include "ui/cell_names.h"
 
 namespace harlune_ui {
 

@@ -1,4 +1,4 @@
-#include "check_cells_dialog.h"
+#include "ui/check_cells_dialog.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -9,10 +9,10 @@
 
 #include <vector>
 
-#include "child_output.h"
-#include "convert_program.h"
-#include "folder_summary_dialog.h"
-#include "path_text.h"
+#include "ui/child_output.h"
+#include "ui/convert_program.h"
+#include "ui/folder_summary_dialog.h"
+#include "ui/path_text.h"
 
 namespace harlune_ui {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "check_rows.h"
+#include "ui/check_rows.h"
 
 class wxButton;
 class wxListCtrl;

@@ -1,4 +1,4 @@
-#include "check_rows.h"
+#include "ui/check_rows.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "child_output.h"
+#include "ui/child_output.h"
 
 #include <wx/process.h>
 #include <wx/stream.h>

@@ -1,4 +1,4 @@
-#include "control_sizes.h"
+#include "ui/control_sizes.h"
 
 #include <wx/button.h>
 

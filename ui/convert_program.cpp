@@ -1,4 +1,4 @@
-#include "convert_program.h"
+#include "ui/convert_program.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>

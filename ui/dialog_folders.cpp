@@ -1,4 +1,4 @@
-#include "dialog_folders.h"
+#include "ui/dialog_folders.h"
 
 #include <wx/config.h>
 #include <wx/filefn.h>

@@ -1,12 +1,12 @@
-#include "dted_file_dialog.h"
+#include "ui/dted_file_dialog.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
 #include <iterator>
 
-#include "cell_names.h"
-#include "dialog_folders.h"
+#include "ui/cell_names.h"
+#include "ui/dialog_folders.h"
 
 namespace harlune_ui {
 

@@ -1,11 +1,11 @@
-#include "existing_outputs.h"
+#include "ui/existing_outputs.h"
 
 #include <wx/msgdlg.h>
 
 #include <filesystem>
 
-#include "cell_search.h"
-#include "path_text.h"
+#include "batch/cell_search.h"
+#include "ui/path_text.h"
 
 namespace harlune_ui {
 

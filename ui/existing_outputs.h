@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "folder_choice_dialog.h"
+#include "ui/folder_choice_dialog.h"
 
 class wxWindow;
 

@@ -1,4 +1,4 @@
-#include "folder_choice_dialog.h"
+#include "ui/folder_choice_dialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -9,8 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "browse_row.h"
-#include "dialog_folders.h"
+#include "ui/browse_row.h"
+#include "ui/dialog_folders.h"
 
 namespace harlune_ui {
 

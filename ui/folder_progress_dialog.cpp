@@ -1,4 +1,4 @@
-#include "folder_progress_dialog.h"
+#include "ui/folder_progress_dialog.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "child_output.h"
-#include "path_text.h"
+#include "ui/child_output.h"
+#include "ui/path_text.h"
 
 namespace harlune_ui {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_tally.h"
+#include "ui/batch_tally.h"
 
 class wxButton;
 class wxGauge;

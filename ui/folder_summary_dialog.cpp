@@ -1,4 +1,4 @@
-#include "folder_summary_dialog.h"
+#include "ui/folder_summary_dialog.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "messages.h"
-#include "path_text.h"
+#include "dted/messages.h"
+#include "ui/path_text.h"
 
 namespace harlune_ui {
 

@@ -5,7 +5,7 @@
 
 #include <wx/dialog.h>
 
-#include "folder_progress_dialog.h"
+#include "ui/folder_progress_dialog.h"
 
 namespace harlune_ui {
 

@@ -1,4 +1,4 @@
-#include "make_choice_dialog.h"
+#include "ui/make_choice_dialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,10 +11,10 @@
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
 
-#include "browse_row.h"
-#include "dialog_folders.h"
-#include "folder_choice_dialog.h"
-#include "path_text.h"
+#include "ui/browse_row.h"
+#include "ui/dialog_folders.h"
+#include "ui/folder_choice_dialog.h"
+#include "ui/path_text.h"
 
 namespace harlune_ui {
 

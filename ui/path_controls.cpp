@@ -1,12 +1,12 @@
-#include "path_controls.h"
+#include "ui/path_controls.h"
 
 #include <wx/button.h>
 #include <wx/panel.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
-#include "control_sizes.h"
-#include "ids.h"
+#include "ui/control_sizes.h"
+#include "ui/ids.h"
 
 namespace harlune_ui {
 

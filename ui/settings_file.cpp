@@ -1,4 +1,4 @@
-#include "settings_file.h"
+#include "ui/settings_file.h"
 
 #include <wx/fileconf.h>
 #include <wx/filefn.h>

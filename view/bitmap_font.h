@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "image.h"
+#include "view/image.h"
 
 namespace view {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bulk_allocator.h"
+#include "files/bulk_memory.h"
 
 namespace view {
 

@@ -1,10 +1,10 @@
-#include "png_file.h"
+#include "view/png_file.h"
 
 #include <png.h>
 
 #include <algorithm>
 
-#include "messages.h"
+#include "dted/messages.h"
 
 namespace view {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cell_output.h"
-#include "image.h"
-#include "relief_picture.h"
-#include "result.h"
+#include "files/safe_writer.h"
+#include "view/image.h"
+#include "view/relief_picture.h"
+#include "files/result.h"
 
 namespace view {
 

@@ -1,12 +1,12 @@
-#include "relief_picture.h"
+#include "view/relief_picture.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 
-#include "bitmap_font.h"
-#include "dted_layout.h"
+#include "view/bitmap_font.h"
+#include "dted/dted_layout.h"
 
 namespace view {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "cell_summary.h"
-#include "elevation_grid.h"
-#include "image.h"
+#include "dted/cell_summary.h"
+#include "dted/elevation_grid.h"
+#include "view/image.h"
 
 namespace view {
 

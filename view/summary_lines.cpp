@@ -1,4 +1,4 @@
-#include "summary_lines.h"
+#include "view/summary_lines.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cell_summary.h"
+#include "dted/cell_summary.h"
 
 namespace view {
 

@@ -1,9 +1,9 @@
-#include "world_file.h"
+#include "view/world_file.h"
 
 #include <cstdio>
 
-#include "cell_output.h"
-#include "messages.h"
+#include "files/safe_writer.h"
+#include "dted/messages.h"
 
 namespace view {
 

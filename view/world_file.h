@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "cell_summary.h"
-#include "relief_picture.h"
-#include "result.h"
+#include "dted/cell_summary.h"
+#include "view/relief_picture.h"
+#include "files/result.h"
 
 namespace view {
 

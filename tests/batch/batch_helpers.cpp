@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "convert_command.h"
+#include "dted/convert_command.h"
 
 namespace testing_support {
 

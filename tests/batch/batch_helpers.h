@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "synthetic_cell.h"
+#include "dted/synthetic_cell.h"
 #include "test_files.h"
 
 namespace testing_support {

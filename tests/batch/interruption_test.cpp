@@ -13,7 +13,7 @@
 
 #include "batch_helpers.h"
 #include "cell_builder.h"
-#include "dtedFunctions.h"
+#include "dted/header_store.h"
 
 extern char** environ;
 

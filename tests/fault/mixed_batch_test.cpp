@@ -10,7 +10,7 @@
 #include <random>
 
 #include "cell_builder.h"
-#include "convert_command.h"
+#include "dted/convert_command.h"
 #include "fault_scene.h"
 
 namespace {

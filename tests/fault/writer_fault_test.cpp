@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "cell_builder.h"
-#include "cell_output.h"
+#include "files/safe_writer.h"
 #include "fault_scene.h"
 
 namespace {

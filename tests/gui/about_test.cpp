@@ -4,7 +4,7 @@
 #include <wx/stattext.h>
 
 #include "dialog_answers.h"
-#include "ids.h"
+#include "ui/ids.h"
 #include "window_fixture.h"
 
 namespace {

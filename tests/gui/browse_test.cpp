@@ -9,7 +9,7 @@
 #include <map>
 
 #include "dialog_answers.h"
-#include "ids.h"
+#include "ui/ids.h"
 #include "test_files.h"
 #include "window_fixture.h"
 

@@ -5,11 +5,11 @@
 #include <wx/listctrl.h>
 
 #include "cell_builder.h"
-#include "check_cells_dialog.h"
+#include "ui/check_cells_dialog.h"
 #include "dialog_answers.h"
-#include "dted_layout.h"
-#include "dted_levels.h"
-#include "ids.h"
+#include "dted/dted_layout.h"
+#include "dted/dted_levels.h"
+#include "ui/ids.h"
 #include "window_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <functional>
 #include <set>
 
-#include "byte_order.h"
+#include "dted/byte_order.h"
 #include "cell_builder.h"
 #include "dialog_answers.h"
 #include "window_fixture.h"

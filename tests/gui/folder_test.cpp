@@ -11,10 +11,10 @@
 
 #include "cell_builder.h"
 #include "dialog_answers.h"
-#include "folder_choice_dialog.h"
-#include "folder_progress_dialog.h"
-#include "folder_summary_dialog.h"
-#include "ids.h"
+#include "ui/folder_choice_dialog.h"
+#include "ui/folder_progress_dialog.h"
+#include "ui/folder_summary_dialog.h"
+#include "ui/ids.h"
 #include "window_fixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <tuple>
 
 #include "dialog_answers.h"
-#include "folder_choice_dialog.h"
-#include "ids.h"
+#include "ui/folder_choice_dialog.h"
+#include "ui/ids.h"
 #include "test_files.h"
 #include "window_fixture.h"
 

@@ -7,12 +7,12 @@
 #include <wx/statusbr.h>
 
 #include "cell_builder.h"
-#include "convert_program.h"
+#include "ui/convert_program.h"
 #include "dialog_answers.h"
-#include "folder_progress_dialog.h"
-#include "folder_summary_dialog.h"
-#include "ids.h"
-#include "make_choice_dialog.h"
+#include "ui/folder_progress_dialog.h"
+#include "ui/folder_summary_dialog.h"
+#include "ui/ids.h"
+#include "ui/make_choice_dialog.h"
 #include "window_fixture.h"
 
 namespace {

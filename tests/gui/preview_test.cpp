@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "CellPane.h"
-#include "PreviewFrame.h"
-#include "byte_order.h"
+#include "ui/cell_pane.h"
+#include "ui/preview_frame.h"
+#include "dted/byte_order.h"
 #include "cell_builder.h"
 #include "dialog_answers.h"
-#include "ids.h"
+#include "ui/ids.h"
 #include "window_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <thread>
 
-#include "start_arguments.h"
+#include "app/start_arguments.h"
 #include "test_files.h"
 
 extern char** environ;

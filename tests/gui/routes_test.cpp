@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "dialog_answers.h"
-#include "ids.h"
+#include "ui/ids.h"
 #include "window_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "settings_file.h"
+#include "ui/settings_file.h"
 #include "test_files.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "ids.h"
+#include "ui/ids.h"
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <wx/weakref.h>
 
-#include "MainFrame.h"
+#include "ui/main_frame.h"
 
 class wxButton;
 class wxTextCtrl;

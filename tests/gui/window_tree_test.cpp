@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "ids.h"
+#include "ui/ids.h"
 #include "window_fixture.h"
 
 namespace {

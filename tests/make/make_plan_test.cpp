@@ -7,11 +7,11 @@
 #include <limits>
 #include <vector>
 
-#include "cell_grid.h"
-#include "made_cell.h"
-#include "make_command_line.h"
-#include "post_places.h"
-#include "resampling.h"
+#include "make/cell_grid.h"
+#include "dted/made_cell.h"
+#include "make/make_command_line.h"
+#include "make/post_places.h"
+#include "make/resampling.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "row_reader.h"
+#include "make/row_reader.h"
 #include "test_files.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "level_model.h"
 
-#include "byte_order.h"
-#include "digit_field.h"
-#include "dtedFunctions.h"
+#include "dted/byte_order.h"
+#include "dted/digit_field.h"
+#include "dted/header_store.h"
 
 namespace model {
 

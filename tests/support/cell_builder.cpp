@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "byte_order.h"
-#include "dtedFunctions.h"
-#include "dted_levels.h"
-#include "level_conversion.h"
+#include "dted/byte_order.h"
+#include "dted/header_store.h"
+#include "dted/dted_levels.h"
+#include "dted/level_conversion.h"
 
 namespace testing_support {
 

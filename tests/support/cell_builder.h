@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "digit_field.h"
-#include "synthetic_cell.h"
+#include "dted/digit_field.h"
+#include "dted/synthetic_cell.h"
 #include "test_files.h"
 
 namespace testing_support {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "test_files.h"
-#include "win32_paths.h"
+#include "files/win32/wide_paths.h"
 
 namespace fs = std::filesystem;
 

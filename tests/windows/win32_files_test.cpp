@@ -10,12 +10,12 @@
 #include <string>
 
 #include "cell_builder.h"
-#include "cell_output.h"
-#include "cell_search.h"
-#include "convert_command.h"
-#include "file_access.h"
-#include "messages.h"
-#include "win32_paths.h"
+#include "files/safe_writer.h"
+#include "batch/cell_search.h"
+#include "dted/convert_command.h"
+#include "files/file_access.h"
+#include "dted/messages.h"
+#include "files/win32/wide_paths.h"
 
 namespace {
 

@@ -1,0 +1,159 @@
+#include "batch/batch_run.h"
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "batch/batch_workers.h"
+#include "batch/console.h"
+#include "batch/exit_codes.h"
+#include "files/folder_sync.h"
+#include "batch/progress.h"
+#include "batch/progress_lines.h"
+#include "files/result.h"
+#include "batch/stop_signals.h"
+#include "batch/terminal_text.h"
+
+namespace fs = std::filesystem;
+
+void printFailure(const BatchFailure& failure) {
+    std::cerr << escapedForTerminal(failure.path) << ": " << failure.message() << '\n';
+    std::istringstream lines(failure.detail());
+    std::string line;
+    while (std::getline(lines, line)) std::cerr << "    " << line << '\n';
+}
+
+namespace {
+
+CellReport folderFailure(const fs::path& folder, const std::error_code& error) {
+    return {false,
+            "Folder could not be created\n" + escapedForTerminal(dted::systemReason(folder.u8string(), error.value()))};
+}
+
+constexpr char kSyncArgument[] = "sync";
+
+// `newFolders`: the folders on the way to the output that the run makes, and
+// the one above them, flushed with --sync before the cell is reported.
+CellReport writeIntoFolder(const CellJob& job, const std::function<CellReport(const CellJob& cell)>& work,
+                           const std::vector<std::string>& newFolders, bool sync) {
+    const fs::path folder = fs::u8path(job.output).parent_path();
+    std::error_code error;
+    if (!folder.empty()) fs::create_directories(folder, error);
+    if (error) return folderFailure(folder, error);
+    CellReport report = work(job);
+    if (!report.written || !sync) return report;
+    // The cell's own folder was flushed as the cell took its name.
+    const std::vector<std::string> above(newFolders.begin() + (newFolders.empty() ? 0 : 1), newFolders.end());
+    const dted::Result flushed = dted::syncFolders(above);
+    if (!flushed.ok) return {false, flushed.message + "\n" + escapedForTerminal(flushed.detail)};
+    return report;
+}
+
+}  // namespace
+
+int runBatchWorker(int argc, char** argv,
+                   const std::function<CellReport(const CellJob& cell, const std::string& workerOptions)>& work) {
+    return runAsWorker(argc, argv, [&](const std::vector<std::string>& arguments) {
+        if (arguments.size() < 4) return CellReport{false, "Worker process given no cell"};
+        CellJob job;
+        job.input = arguments[2];
+        job.output = arguments[3];
+        const std::vector<std::string> newFolders(arguments.begin() + 4, arguments.end());
+        return writeIntoFolder(
+            job, [&](const CellJob& cell) { return work(cell, arguments[0]); }, newFolders,
+            arguments[1] == kSyncArgument);
+    });
+}
+
+bool outputExists(const std::string& output) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(fs::u8path(output), error);
+    return fs::exists(status) && !fs::is_directory(status);
+}
+
+BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
+                    const std::function<CellReport(const CellJob& cell)>& work,
+                    const std::function<void(const CellJob& cell)>& prepare) {
+    const ProgressLines lines(settings.progressLines);
+    lines.total(plan.cells.size() + plan.failures.size());
+    for (const auto& note : plan.notes) lines.note(note);
+    for (const auto& failure : plan.failures) lines.failed(failure);
+
+    BatchTally tally;
+    std::vector<CellJob> pending;
+    for (const auto& cell : plan.cells) {
+        if (settings.skipExisting && outputExists(cell.output)) {
+            ++tally.skipped;
+            lines.skipped(cell.output);
+        } else {
+            pending.push_back(cell);
+        }
+    }
+
+    std::vector<std::optional<CellReport>> reports(pending.size());
+    std::size_t done = 0;
+    tally.failed = plan.failures.size();
+    Progress progress(plan.cells.size(), tally.skipped,
+                      !settings.quiet && !settings.progressLines && stderrIsTerminal());
+    WorkerEvents events;
+    if (prepare) events.preparing = [&](std::size_t cell) { prepare(pending[cell]); };
+    events.started = [&](std::size_t cell) { lines.started(pending[cell].input); };
+    events.finished = [&](std::size_t cell, const CellReport& report) {
+        reports[cell] = report;
+        ++done;
+        if (report.written) {
+            ++tally.written;
+            lines.converted(pending[cell].output);
+        } else if (report.skipped) {
+            ++tally.skipped;
+            lines.skipped(pending[cell].output);
+        } else if (report.empty) {
+            ++tally.empty;
+            lines.empty(pending[cell].output);
+        } else {
+            ++tally.failed;
+            lines.failed({pending[cell].input, report.text});
+        }
+        progress.update(done, tally.failed);
+    };
+    events.waiting = [&] { progress.refresh(); };
+    std::vector<std::string> outputs;
+    for (const auto& cell : pending) outputs.push_back(cell.output);
+    // Which folders are new is settled before any worker makes one: a worker
+    // that finds a folder another has just made must flush it all the same.
+    std::vector<std::vector<std::string>> newFolders(pending.size());
+    if (settings.sync) {
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            newFolders[i] = dted::foldersToBeMade(fs::u8path(pending[i].output).parent_path().u8string());
+    }
+    const CellWork inFolder = [&](std::size_t cell) {
+        return writeIntoFolder(pending[cell], work, newFolders[cell], settings.sync);
+    };
+    const WorkerArguments started = [&](std::size_t cell) {
+        std::vector<std::string> arguments{settings.workerOptions, settings.sync ? kSyncArgument : "-",
+                                           pending[cell].input, pending[cell].output};
+        arguments.insert(arguments.end(), newFolders[cell].begin(), newFolders[cell].end());
+        return arguments;
+    };
+    tally.stoppedBy =
+        runInWorkers(outputs, settings.jobs > 0 ? settings.jobs : coreCount(), inFolder, started, events);
+    tally.notDone = pending.size() - done;
+    progress.clear();
+
+    for (const auto& note : plan.notes) std::cerr << escapedForTerminal(note.path) << ": " << note.text << '\n';
+    for (const auto& failure : plan.failures) printFailure(failure);
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        if (reports[i] && !reports[i]->written && !reports[i]->skipped && !reports[i]->empty) printFailure({pending[i].input, reports[i]->text});
+    }
+    return tally;
+}
+
+int endSummary(const BatchTally& tally) {
+    if (tally.stoppedBy != 0) {
+        std::cerr << ", " << tally.notDone << " not done: stopped by " << describeStop(tally.stoppedBy) << '\n';
+        endBySignal(tally.stoppedBy);
+    }
+    std::cerr << '\n';
+    return tally.failed == 0 ? kExitSuccess : kExitFailure;
+}

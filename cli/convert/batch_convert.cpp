@@ -1,0 +1,68 @@
+#include "cli/convert/batch_convert.h"
+
+#include <iostream>
+#include <optional>
+
+#include "batch/archive_cells.h"
+#include "batch/batch_run.h"
+#include "batch/cell_search.h"
+#include "batch/terminal_text.h"
+
+namespace {
+
+// "30 converted, 20 skipped, 0 failed, 1 linked folder not followed", the
+// skipped count only when skipping was asked for, with no line end.
+void printSummary(std::size_t converted, std::optional<std::size_t> skipped, std::size_t failed,
+                  std::size_t linkedFolders) {
+    std::cerr << converted << " converted, ";
+    if (skipped) std::cerr << *skipped << " skipped, ";
+    std::cerr << failed << " failed";
+    if (linkedFolders > 0) {
+        std::cerr << ", " << linkedFolders << (linkedFolders == 1 ? " linked folder" : " linked folders")
+                  << " not followed";
+    }
+}
+
+// A cell's options as letters on a started worker's command line.
+std::string optionLetters(const CellOptions& options) {
+    return {options.force ? 'f' : '-', options.acceptDamaged ? 'a' : '-', options.sync ? 's' : '-',
+            options.skipExisting ? 'k' : '-'};
+}
+
+CellOptions optionsFrom(const std::string& letters) {
+    const auto has = [&](char letter) { return letters.find(letter) != std::string::npos; };
+    return {has('f'), has('a'), has('s'), has('k')};
+}
+
+}  // namespace
+
+int runConvertWorker(int argc, char** argv) {
+    return runBatchWorker(argc, argv, [](const CellJob& cell, const std::string& letters) {
+        return convertCell(cell.input, cell.output, optionsFrom(letters));
+    });
+}
+
+int convertBatch(const CommandLine& command) {
+    CellSearch search = findCells(command.paths, command.outputFolder, command.level, listArchiveCells);
+    const BatchPlan plan{std::move(search.cells), std::move(search.failures), std::move(search.notes)};
+    const CellOptions options{command.force, command.acceptDamaged, command.sync, command.skipExisting};
+    // A cell of an archive is unpacked here, in the archive's order, and
+    // the worker converts it from memory.
+    cell_archive::EntryUnpacker unpacker;
+    UnpackedCell unpacked;
+    const auto unpack = [&](const CellJob& cell) {
+        if (!cell.archive.empty()) unpacked = unpackCell(unpacker, cell);
+    };
+    const auto convert = [&](const CellJob& cell) {
+        if (cell.archive.empty()) return convertCell(cell.input, cell.output, options);
+        if (unpacked.fd < 0) return CellReport{false, kEntryUnreadable + ("\n" + escapedForTerminal(unpacked.failure))};
+        return convertCell(cell.input, cell.output, options, unpacked.fd);
+    };
+    const BatchTally tally = runBatch(plan,
+                                      {command.jobs, command.skipExisting, command.quiet, command.progressLines,
+                                       command.sync, optionLetters(options)},
+                                      convert, unpack);
+    printSummary(tally.written, command.skipExisting ? std::optional<std::size_t>(tally.skipped) : std::nullopt,
+                 tally.failed, plan.notes.size());
+    return endSummary(tally);
+}

@@ -1,8 +1,0 @@
-#include <csignal>
-
-#include "write_signals.h"
-
-void ignoreSignalsThatKillWrites() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-}

@@ -1,4 +1,0 @@
-#include "write_signals.h"
-
-// A closed pipe or a full disk fails the write on Windows; nothing kills it.
-void ignoreSignalsThatKillWrites() {}

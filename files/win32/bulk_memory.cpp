@@ -1,0 +1,13 @@
+#include <cstdlib>
+
+#include "files/bulk_memory.h"
+
+namespace dted {
+
+// Windows gives large pages only to accounts granted the right to lock
+// memory, so ordinary pages serve.
+void adviseHugePages(void*, std::size_t) {}
+
+void* allocateBulk(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
+
+}  // namespace dted

@@ -1,0 +1,103 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+
+#include "files/file_access.h"
+#include "files/folder_sync.h"
+#include "files/win32/wide_paths.h"
+
+namespace dted {
+
+namespace {
+
+thread_local DWORD lastError = ERROR_SUCCESS;
+
+// Keeps the Win32 error for lastFailure and errno for the C library's users.
+void noteFailure(DWORD error) {
+    lastError = error;
+    errno = errnoFor(error);
+}
+
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+}  // namespace
+
+// Other programs may read, write, rename or delete the cell while it is
+// read, as they may on Linux; a change shows in the records' checks.
+int openForReading(const std::string& path) {
+    const HANDLE file =
+        ::CreateFileW(win32Path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        noteFailure(::GetLastError());
+        return -1;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        noteFailure(ERROR_TOO_MANY_OPEN_FILES);
+        ::CloseHandle(file);
+    }
+    return fd;
+}
+
+int reopenForReading(int fd) {
+    const int own = ::_dup(fd);
+    if (own < 0 || ::_lseeki64(own, 0, SEEK_SET) != 0) {
+        noteFailure(::GetLastError());
+        if (own >= 0) closeKeepingError(own);
+        return -1;
+    }
+    return own;
+}
+
+void closeKeepingError(int fd) {
+    const int saved = errno;
+    ::_close(fd);
+    errno = saved;
+}
+
+ssize_t readFullyAt(int fd, void* buffer, std::size_t length, off_t offset) {
+    auto* at = static_cast<unsigned char*>(buffer);
+    std::size_t got = 0;
+    while (got < length) {
+        const unsigned long long position = static_cast<unsigned long long>(offset) + got;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(position);
+        where.OffsetHigh = static_cast<DWORD>(position >> 32);
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(length - got, 1u << 30));
+        DWORD n = 0;
+        if (!::ReadFile(handleOf(fd), at + got, wanted, &n, &where)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_HANDLE_EOF) break;
+            noteFailure(error);
+            return -1;
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    return static_cast<ssize_t>(got);
+}
+
+long long regularFileSize(int fd) {
+    LARGE_INTEGER size{};
+    if (::GetFileType(handleOf(fd)) != FILE_TYPE_DISK || !::GetFileSizeEx(handleOf(fd), &size)) return -1;
+    return size.QuadPart;
+}
+
+PathKind pathKind(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(win32Path(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::Folder : PathKind::Other;
+    }
+    const DWORD error = ::GetLastError();
+    noteFailure(error);
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing : PathKind::Unreachable;
+}
+
+std::string lastFailure(const std::string& path) { return win32Reason(path, lastError); }
+
+bool syncFolder(const std::string&) { return true; }
+
+}  // namespace dted

@@ -1,0 +1,4 @@
+#include "files/write_signals.h"
+
+// A closed pipe or a full disk fails the write on Windows; nothing kills it.
+void ignoreSignalsThatKillWrites() {}
