@@ -47,6 +47,6 @@ int main(int argc, char** argv) {
     // A file-size limit must fail a write, which is reported and cleaned up,
     // not kill the window with a temporary file left behind; a closed pipe
     // to a folder run's child is likewise an error to report, not a death.
-    ignoreSignalsThatKillWrites();
+    files::ignoreSignalsThatKillWrites();
     return wxEntry(argc, argv);
 }

@@ -119,7 +119,7 @@ int ArchiveReader::unpack() {
             failure_ = "the entry is longer than any DTED cell";
             break;
         }
-        if (!dted::writeFully(fd, piece.data(), static_cast<std::size_t>(got))) {
+        if (!files::writeFully(fd, piece.data(), static_cast<std::size_t>(got))) {
             failure_ = std::string("no room in memory for the entry: ") + std::strerror(errno);
             break;
         }

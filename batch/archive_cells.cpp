@@ -2,6 +2,8 @@
 
 #include "batch/terminal_text.h"
 
+namespace batch {
+
 ArchiveListing listArchiveCells(const std::string& path) {
     ArchiveListing listing;
     cell_archive::ArchiveReader reader(path);
@@ -28,3 +30,5 @@ UnpackedCell unpackCell(cell_archive::EntryUnpacker& unpacker, const CellJob& ce
     if (fd >= 0) return {fd, ""};
     return {-1, unpacker.failure()};
 }
+
+}  // namespace batch

@@ -8,6 +8,8 @@
 #include "archive/cell_archive.h"
 #include "batch/cell_search.h"
 
+namespace batch {
+
 // Lists the archive's cells, each refused name and an archive that cannot be
 // read to its end as a failure.
 ArchiveListing listArchiveCells(const std::string& path);
@@ -21,3 +23,5 @@ struct UnpackedCell {
 };
 
 UnpackedCell unpackCell(cell_archive::EntryUnpacker& unpacker, const CellJob& cell);
+
+}  // namespace batch

@@ -15,6 +15,8 @@
 #include "batch/stop_signals.h"
 #include "batch/terminal_text.h"
 
+namespace batch {
+
 namespace fs = std::filesystem;
 
 void printFailure(const BatchFailure& failure) {
@@ -28,7 +30,7 @@ namespace {
 
 CellReport folderFailure(const fs::path& folder, const std::error_code& error) {
     return {false,
-            "Folder could not be created\n" + escapedForTerminal(dted::systemReason(folder.u8string(), error.value()))};
+            "Folder could not be created\n" + escapedForTerminal(files::systemReason(folder.u8string(), error.value()))};
 }
 
 constexpr char kSyncArgument[] = "sync";
@@ -45,7 +47,7 @@ CellReport writeIntoFolder(const CellJob& job, const std::function<CellReport(co
     if (!report.written || !sync) return report;
     // The cell's own folder was flushed as the cell took its name.
     const std::vector<std::string> above(newFolders.begin() + (newFolders.empty() ? 0 : 1), newFolders.end());
-    const dted::Result flushed = dted::syncFolders(above);
+    const files::Result flushed = files::syncFolders(above);
     if (!flushed.ok) return {false, flushed.message + "\n" + escapedForTerminal(flushed.detail)};
     return report;
 }
@@ -125,7 +127,7 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
     std::vector<std::vector<std::string>> newFolders(pending.size());
     if (settings.sync) {
         for (std::size_t i = 0; i < pending.size(); ++i)
-            newFolders[i] = dted::foldersToBeMade(fs::u8path(pending[i].output).parent_path().u8string());
+            newFolders[i] = files::foldersToBeMade(fs::u8path(pending[i].output).parent_path().u8string());
     }
     const CellWork inFolder = [&](std::size_t cell) {
         return writeIntoFolder(pending[cell], work, newFolders[cell], settings.sync);
@@ -157,3 +159,5 @@ int endSummary(const BatchTally& tally) {
     std::cerr << '\n';
     return tally.failed == 0 ? kExitSuccess : kExitFailure;
 }
+
+}  // namespace batch

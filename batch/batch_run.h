@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "batch/cell_search.h"
-#include "cli/convert/single_convert.h"
+#include "batch/cell_report.h"
+
+namespace batch {
 
 struct BatchPlan {
     std::vector<CellJob> cells;          // each with the input a failure names and its output
@@ -63,3 +65,5 @@ bool outputExists(const std::string& output);
 // were not done and ends the process by that signal. Otherwise the exit
 // status: 0 when nothing failed, else 1.
 int endSummary(const BatchTally& tally);
+
+}  // namespace batch

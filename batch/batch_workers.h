@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/convert/single_convert.h"
+#include "batch/cell_report.h"
+
+namespace batch {
 
 struct WorkerEvents {
     // In this process just before a worker is started for the cell, maybe
@@ -46,3 +48,5 @@ int coreCount();
 // and sends its report to the batch. The exit status of the worker, or -1
 // when the arguments start no worker.
 int runAsWorker(int argc, char** argv, const StartedWork& work);
+
+}  // namespace batch

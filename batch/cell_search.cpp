@@ -11,6 +11,8 @@
 #include "files/result.h"
 #include "batch/terminal_text.h"
 
+namespace batch {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -95,7 +97,7 @@ private:
         if (error) {
             found_.failures.push_back(
                 {folder.string(), "Folder could not be read\n" +
-                                      escapedForTerminal(dted::systemReason(folder.string(), error.value()))});
+                                      escapedForTerminal(files::systemReason(folder.string(), error.value()))});
             return;
         }
         std::sort(entries.begin(), entries.end());
@@ -203,3 +205,5 @@ CellSearch listCells(const std::vector<std::string>& inputs, const ArchiveLister
 CellSearch listCellsAndArchives(const std::vector<std::string>& inputs) {
     return searchAll(inputs, Search("", 0, false, Archives::Whole));
 }
+
+}  // namespace batch

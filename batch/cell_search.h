@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace batch {
+
 struct CellJob {
     std::string input;     // the cell's path; for a cell in an archive, ARCHIVE/ENTRY
     std::string output;    // empty when the cells are only listed
@@ -79,3 +81,5 @@ CellSearch listCells(const std::vector<std::string>& inputs, const ArchiveLister
 // The same search, the archives met listed in `archives` instead, in the
 // order met, for a program that reads each whole.
 CellSearch listCellsAndArchives(const std::vector<std::string>& inputs);
+
+}  // namespace batch

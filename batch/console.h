@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace batch {
+
 // Readies stdout and stderr for UTF-8 text; once, at the start of main.
 void prepareConsole();
 
@@ -22,3 +24,5 @@ bool terminalResized();
 // True when the terminal takes ANSI escapes (erase to end of line); the
 // old Windows console does not.
 bool terminalTakesEscapes();
+
+}  // namespace batch

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace batch {
+
 // True, with `number` set, when `text` is a decimal number from `least` to
 // `most` and nothing else.
 inline bool readNumber(const std::string& text, long least, long most, int& number) {
@@ -13,3 +15,5 @@ inline bool readNumber(const std::string& text, long least, long most, int& numb
     number = static_cast<int>(value);
     return true;
 }
+
+}  // namespace batch

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace batch {
+
 // The value of an option given as "-j 4" or "-j4" (`name` "-j"), or as
 // "--level 1" or "--level=1" (`name` "--level"); false when there is none.
 inline bool optionValue(const std::string& arg, const std::string& name, int argc, const char* const* argv, int& i,
@@ -21,3 +23,5 @@ inline bool isOption(const std::string& arg, const std::string& name) {
     if (name.size() == 2) return arg.rfind(name, 0) == 0;
     return arg == name || arg.rfind(name + "=", 0) == 0;
 }
+
+}  // namespace batch

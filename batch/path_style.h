@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace batch {
+
 // On Windows a backslash separates folders and no name can hold one, so
 // printed bare it cannot be taken for the start of an escape. Its volumes
 // take names that differ only in case for the same file.
@@ -23,3 +25,5 @@ inline std::string pathAsTheSystemCompares(std::string path) {
     }
     return path;
 }
+
+}  // namespace batch

@@ -7,6 +7,8 @@
 
 #include "batch/console.h"
 
+namespace batch {
+
 namespace {
 
 // Cells vary in size and workers finish in bursts: the time a cell takes is
@@ -107,3 +109,5 @@ void Progress::clear() {
     drawn_.clear();
     std::fflush(stderr);
 }
+
+}  // namespace batch

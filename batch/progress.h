@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace batch {
+
 class Progress {
 public:
     // Draws on stderr, or nothing when `shown` is false. `skipped` of the
@@ -40,3 +42,5 @@ private:
     std::size_t columns_ = 0;    // of the terminal, read again after a resize
     std::string drawn_;          // the line on the terminal now
 };
+
+}  // namespace batch

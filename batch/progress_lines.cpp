@@ -5,6 +5,8 @@
 
 #include "batch/terminal_text.h"
 
+namespace batch {
+
 namespace {
 
 // A field holds no tab or newline of its own, so that a line is an event:
@@ -60,3 +62,5 @@ void ProgressLines::failed(const BatchFailure& failure) const {
 void ProgressLines::note(const SearchNote& note) const {
     if (shown_) writeLine({"note", escapedForTerminal(note.path), note.text});
 }
+
+}  // namespace batch

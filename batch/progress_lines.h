@@ -7,6 +7,8 @@
 
 #include "batch/cell_search.h"
 
+namespace batch {
+
 class ProgressLines {
 public:
     // Writes nothing when `shown` is false.
@@ -26,3 +28,5 @@ public:
 private:
     bool shown_;
 };
+
+}  // namespace batch

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace batch {
+
 class StopSignals {
 public:
     StopSignals();
@@ -44,3 +46,5 @@ void removeTemporaryFileOnStop();
 // Ends this process by `signal`, as a program that does not catch it would
 // end, so that the shell sees the batch was stopped.
 [[noreturn]] void endBySignal(int signal);
+
+}  // namespace batch

@@ -5,6 +5,8 @@
 
 #include "batch/path_style.h"
 
+namespace batch {
+
 namespace {
 
 struct Range {
@@ -110,3 +112,5 @@ std::string escapedForTerminal(const std::string& text) {
     }
     return out;
 }
+
+}  // namespace batch

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+namespace batch {
+
 // Control characters as C escapes (\n, \t, ... and \033 style octal for the
 // rest), a backslash as \\ (but where it separates folders), and each byte
 // that is not part of valid UTF-8, or that encodes a C1 control character or
@@ -17,3 +19,5 @@ std::string escapedForTerminal(const std::string& text);
 // character in `codePoint`; 0 for none. Overlong forms, surrogates and code
 // points past U+10FFFF are not valid.
 std::size_t utf8SequenceLength(const std::string& text, std::size_t at, char32_t& codePoint);
+
+}  // namespace batch

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace batch {
+
 inline std::string usageErrorText(const std::string& program, const std::string& why) {
     return program + ": " + why + "\nTry '" + program + " --help'.\n";
 }
+
+}  // namespace batch

@@ -1,5 +1,7 @@
 #include "batch/worker_job.h"
 
+namespace batch {
+
 namespace {
 
 constexpr char kWritten = 'W';
@@ -19,3 +21,5 @@ std::optional<CellReport> decodeReport(const std::string& said) {
     if (outcome != kWritten && outcome != kFailed && outcome != kSkipped && outcome != kEmpty) return std::nullopt;
     return CellReport{outcome == kWritten, said.substr(1), outcome == kSkipped, outcome == kEmpty};
 }
+
+}  // namespace batch

@@ -5,10 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "cli/convert/single_convert.h"
+#include "batch/cell_report.h"
+
+namespace batch {
 
 // The report as the worker sends it.
 std::string encodeReport(const CellReport& report);
 
 // The report in what a worker sent, or none when it ended without one.
 std::optional<CellReport> decodeReport(const std::string& said);
+
+}  // namespace batch

@@ -76,7 +76,7 @@ void convertLevel1_Level2Streamed(benchmark::State& state) {
         const auto streamed =
             dted::streamCell(1, 2, {}, records, [&produced](const unsigned char*, std::size_t length) {
                 produced += length;
-                return dted::Result::success();
+                return files::Result::success();
             });
         benchmark::DoNotOptimize(produced);
         if (!streamed.ok) {

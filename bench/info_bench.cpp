@@ -37,7 +37,7 @@ const std::string& level2Cell() {
 }
 
 bool readCell(benchmark::State& state) {
-    const dted::Result read = getDTEDData(level2Cell());
+    const files::Result read = getDTEDData(level2Cell());
     if (!read.ok) state.SkipWithError(read.text().c_str());
     return read.ok;
 }
@@ -60,7 +60,7 @@ void readAndSummarise(benchmark::State& state) {
 void streamedSummary(benchmark::State& state) {
     for (auto _ : state) {
         dted::CellSummary summary;
-        const dted::Result read = dted::summarizeFile(level2Cell(), summary);
+        const files::Result read = dted::summarizeFile(level2Cell(), summary);
         if (!read.ok) {
             state.SkipWithError(read.text().c_str());
             break;

@@ -26,7 +26,7 @@ public:
     // descriptor of a cell already open (one unpacked from an archive),
     // reads that from its start instead, the caller keeping its own
     // descriptor; `path` only names it.
-    Result open(const std::string& path, int opened = -1);
+    files::Result open(const std::string& path, int opened = -1);
 
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }

@@ -179,9 +179,9 @@ CellSummary summarizeStore(const ElevationGrid& grid) {
     return c;
 }
 
-Result summarizeFile(const std::string& path, CellSummary& summary, int opened) {
+files::Result summarizeFile(const std::string& path, CellSummary& summary, int opened) {
     CellFile file;
-    if (Result read = file.open(path, opened); !read.ok) return read;
+    if (files::Result read = file.open(path, opened); !read.ok) return read;
     summary = headerSummary(file.lines(), file.points(), {path, file.dataBytesInFile(), file.tapeLabels()});
     RecordSource records(file, 1);
     DamageTally damage(file.lines());
@@ -193,7 +193,7 @@ Result summarizeFile(const std::string& path, CellSummary& summary, int opened) 
     }
     summary.damage = damage.report();
     summary.heights = heights.statistics();
-    return Result::success();
+    return files::Result::success();
 }
 
 }  // namespace dted

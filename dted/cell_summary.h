@@ -103,6 +103,6 @@ CellSummary summarizeStore(const ElevationGrid& grid);
 // goes to the store as getDTEDData puts it there. The same summary as
 // summarizeStore's, or why the cell could not be read. `opened`: as
 // CellFile::open takes it.
-Result summarizeFile(const std::string& path, CellSummary& summary, int opened = -1);
+files::Result summarizeFile(const std::string& path, CellSummary& summary, int opened = -1);
 
 }  // namespace dted

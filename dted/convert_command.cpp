@@ -11,6 +11,7 @@
 #include "dted/header_check.h"
 #include "dted/level_conversion.h"
 #include "dted/messages.h"
+#include "files/messages.h"
 #include "dted/record_check.h"
 #include "dted/record_source.h"
 
@@ -19,24 +20,24 @@ namespace dted {
 namespace {
 
 ConvertOutcome failed(std::string message, std::string detail) {
-    return {ConvertStatus::Failed, Result::failure(std::move(message), std::move(detail))};
+    return {ConvertStatus::Failed, files::Result::failure(std::move(message), std::move(detail))};
 }
 
-ConvertOutcome failed(Result result) { return {ConvertStatus::Failed, std::move(result)}; }
+ConvertOutcome failed(files::Result result) { return {ConvertStatus::Failed, std::move(result)}; }
 
 // Only absence is "does not exist"; a path the system will not follow (no
 // search permission, too long, a loop of links) is reported with its reason.
-Result inputReachable(const std::string& path) {
-    switch (pathKind(path)) {
-        case PathKind::Other:
-            return Result::success();
-        case PathKind::Missing:
-        case PathKind::Folder:
-            return Result::failure(text::kInputMissing, path);
-        case PathKind::Unreachable:
+files::Result inputReachable(const std::string& path) {
+    switch (files::pathKind(path)) {
+        case files::PathKind::Other:
+            return files::Result::success();
+        case files::PathKind::Missing:
+        case files::PathKind::Folder:
+            return files::Result::failure(text::kInputMissing, path);
+        case files::PathKind::Unreachable:
             break;
     }
-    return Result::failure(text::kCouldNotOpen, lastFailure(path));
+    return files::Result::failure(files::text::kCouldNotOpen, files::lastFailure(path));
 }
 
 int levelNumber(char level) { return level - '0'; }
@@ -59,9 +60,9 @@ DamageDecision decideOnDamage(const CellFile& input, RecordSource& records, cons
     }
     DamageReport report = tally.report();
     if (report.sound()) return {std::nullopt, std::move(report.damaged)};
-    Result damage = Result::failure(text::kDamaged, input.path() + ": " + report.describe());
+    files::Result damage = files::Result::failure(text::kDamaged, input.path() + ": " + report.describe());
     if (!mayConvertDamaged) return {failed(std::move(damage)), {}};
-    if (!mayConvertDamaged(damage)) return {ConvertOutcome{ConvertStatus::Declined, Result::success()}, {}};
+    if (!mayConvertDamaged(damage)) return {ConvertOutcome{ConvertStatus::Declined, files::Result::success()}, {}};
     return {std::nullopt, std::move(report.damaged)};
 }
 
@@ -85,9 +86,9 @@ HeaderDecision decideOnHeader(const CellFile& input, const DamageQuestion& mayCo
     const Findings findings = checkStoreHeader({input.path(), input.dataBytesInFile(), input.tapeLabels()});
     const std::string untrue = refusalText(findings);
     if (untrue.empty()) return {};
-    Result refusal = Result::failure(text::kHeaderUntrue, input.path() + ": " + untrue);
+    files::Result refusal = files::Result::failure(text::kHeaderUntrue, input.path() + ": " + untrue);
     if (!mayConvertDamaged || !convertibleOnTrust(findings)) return {failed(std::move(refusal)), ""};
-    if (!mayConvertDamaged(refusal)) return {ConvertOutcome{ConvertStatus::Declined, Result::success()}, ""};
+    if (!mayConvertDamaged(refusal)) return {ConvertOutcome{ConvertStatus::Declined, files::Result::success()}, ""};
     std::string trusted;
     for (const auto& finding : findings) {
         if (finding.what().refuses) trusted += (trusted.empty() ? "" : ", ") + std::string(finding.what().name);
@@ -136,13 +137,13 @@ ConvertOutcome convert(const std::string& inputPath, const std::string& outputPa
 
     CellFile input;
     if (options.input < 0) {
-        if (Result reachable = inputReachable(inputPath); !reachable.ok) return failed(std::move(reachable));
+        if (files::Result reachable = inputReachable(inputPath); !reachable.ok) return failed(std::move(reachable));
     }
-    if (Result opened = input.open(inputPath, options.input); !opened.ok) return failed(std::move(opened));
+    if (files::Result opened = input.open(inputPath, options.input); !opened.ok) return failed(std::move(opened));
 
     DamageDecision damage;
     if (!sameLevel) {
-        if (Result fits = checkLevelChange(from, to, inputPath); !fits.ok) return failed(std::move(fits));
+        if (files::Result fits = checkLevelChange(from, to, inputPath); !fits.ok) return failed(std::move(fits));
     }
     // A header whose counts lie would cut even a copy short, so every run
     // asks it first.
@@ -162,16 +163,16 @@ ConvertOutcome convert(const std::string& inputPath, const std::string& outputPa
     // appears meanwhile is not replaced either. The input itself may be
     // rewritten: it is read through a descriptor opened before, and the
     // copy holds what it held.
-    OutputLook look = lookAtOutput(outputPath);
+    files::OutputLook look = files::lookAtOutput(outputPath);
     if (!look.refusal.ok) return failed(std::move(look.refusal));
-    WriteOptions writeOptions{ReplacePolicy::KeepExisting, options.sync, look.existing};
+    files::WriteOptions writeOptions{files::ReplacePolicy::KeepExisting, options.sync, look.existing};
     if (look.existing) {
-        if (!mayOverwrite(text::kOverwriteQuestion)) return {ConvertStatus::Declined, Result::success()};
-        writeOptions.replace = ReplacePolicy::Replace;
+        if (!mayOverwrite(text::kOverwriteQuestion)) return {ConvertStatus::Declined, files::Result::success()};
+        writeOptions.replace = files::ReplacePolicy::Replace;
     }
 
-    CellOutput output(outputPath, writeOptions);
-    if (Result opened = output.open(); !opened.ok) return failed(std::move(opened));
+    files::SafeWriter output(outputPath, writeOptions);
+    if (files::Result opened = output.open(); !opened.ok) return failed(std::move(opened));
     // A data area the check read whole is converted as it read it, the
     // very bytes it passed. A larger one is read again, a thinning reading
     // only the records it keeps, and every record must read as the check
@@ -184,11 +185,11 @@ ConvertOutcome convert(const std::string& inputPath, const std::string& outputPa
     const int streamFrom = sameLevel ? 0 : from;
     const int streamTo = sameLevel ? 0 : to;
     output.reserve(streamedLength(streamFrom, streamTo, records.lines(), records.recordLength()));
-    const Result streamed =
+    const files::Result streamed =
         streamCell(streamFrom, streamTo, damage.damaged, records,
                    [&output](const unsigned char* bytes, std::size_t length) { return output.append(bytes, length); });
     if (!streamed.ok) return failed(streamed);
-    if (Result published = output.publish(); !published.ok) return failed(std::move(published));
+    if (files::Result published = output.publish(); !published.ok) return failed(std::move(published));
     const int damagedUsed = damagedRecordsUsed(damage.damaged, stride);
     return {ConvertStatus::Written,
             {true, text::kWritten, writtenDetail(outputPath, damagedUsed, header.trusted)},

@@ -13,7 +13,7 @@ enum class ConvertStatus { Written, Declined, Failed };
 
 struct ConvertOutcome {
     ConvertStatus status;
-    Result result;           // the message to show: success or the failure
+    files::Result result;           // the message to show: success or the failure
     int damagedRecords = 0;  // written: how many input records were damaged (converted after a Yes)
     std::string trusted{};   // written: the header's rules taken on trust, by name
 };
@@ -24,7 +24,7 @@ using OverwriteQuestion = std::function<bool(const std::string& question)>;
 
 // Asked, with what the record check found, before a damaged input is
 // converted anyway; true converts it. Left empty, damaged input is refused.
-using DamageQuestion = std::function<bool(const Result& damage)>;
+using DamageQuestion = std::function<bool(const files::Result& damage)>;
 
 struct RunOptions {
     bool sync = false;  // flush the output and its folder before reporting it written

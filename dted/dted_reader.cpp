@@ -4,6 +4,7 @@
 #include "dted/header_store.h"
 #include "dted/header_check.h"
 #include "dted/messages.h"
+#include "files/messages.h"
 #include "files/full_io.h"
 
 namespace {
@@ -13,21 +14,21 @@ dted::HeaderContext lastContext;
 
 }  // namespace
 
-dted::Result getDTEDData(const std::string& path, int opened) {
-    using dted::Result;
+files::Result getDTEDData(const std::string& path, int opened) {
+    using files::Result;
     namespace text = dted::text;
 
     dted::CellFile file;
-    if (Result read = file.open(path, opened); !read.ok) return read;
+    if (files::Result read = file.open(path, opened); !read.ok) return read;
     const std::size_t length = file.dataLength();
-    const ssize_t dataBytes = dted::readFully(file.fd(), cDATASET, length);
-    if (dataBytes < 0) return Result::failure(text::kCouldNotRead, dted::systemReason(path, errno));
-    if (static_cast<std::size_t>(dataBytes) < length) return Result::failure(text::kTooShort, path);
+    const ssize_t dataBytes = files::readFully(file.fd(), cDATASET, length);
+    if (dataBytes < 0) return files::Result::failure(files::text::kCouldNotRead, files::systemReason(path, errno));
+    if (static_cast<std::size_t>(dataBytes) < length) return files::Result::failure(text::kTooShort, path);
 
     DATASETLENGTH = static_cast<int>(length);
     labelsSkipped = file.tapeLabels();
     lastContext = {path, file.dataBytesInFile(), file.tapeLabels()};
-    return Result::success();
+    return files::Result::success();
 }
 
 int dted::tapeLabelCount() { return labelsSkipped; }

@@ -3,14 +3,14 @@
 #include "files/safe_writer.h"
 #include "dted/header_store.h"
 
-dted::Result writeDTEDData(const std::string& path, dted::WriteOptions options) {
+files::Result writeDTEDData(const std::string& path, files::WriteOptions options) {
     unsigned char header[dted::kHeaderLength];
     for (const auto& f : dted::kHeaderFields) std::memcpy(header + f.offset, f.store, f.width);
 
-    dted::CellOutput output(path, options);
-    if (dted::Result opened = output.open(); !opened.ok) return opened;
-    if (dted::Result written = output.append(header, sizeof header); !written.ok) return written;
-    if (dted::Result written = output.append(cDATASET, static_cast<std::size_t>(DATASETLENGTH)); !written.ok) {
+    files::SafeWriter output(path, options);
+    if (files::Result opened = output.open(); !opened.ok) return opened;
+    if (files::Result written = output.append(header, sizeof header); !written.ok) return written;
+    if (files::Result written = output.append(cDATASET, static_cast<std::size_t>(DATASETLENGTH)); !written.ok) {
         return written;
     }
     return output.publish();

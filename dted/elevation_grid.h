@@ -13,7 +13,7 @@ namespace dted {
 struct ElevationGrid {
     int lines = 0;                                   // longitude lines, west to east
     int points = 0;                                  // posts of each line, south to north
-    std::vector<short, BulkAllocator<short>> posts;  // line after line
+    std::vector<short, files::BulkAllocator<short>> posts;  // line after line
 
     short at(int line, int point) const { return posts[static_cast<std::size_t>(line) * points + point]; }
 };

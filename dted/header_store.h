@@ -58,9 +58,9 @@ const HeaderContext& lastReadContext();
 // counts describe into cDATASET, setting DATASETLENGTH. Bytes past the data
 // area are ignored. On failure nothing of the store is to be used.
 // `opened`: as dted::CellFile::open takes it.
-dted::Result getDTEDData(const std::string& path, int opened = -1);
+files::Result getDTEDData(const std::string& path, int opened = -1);
 
 // Writes the header store and DATASETLENGTH bytes of cDATASET to `path`
 // through a temporary file in the same folder, given the target's name only
 // once complete; on failure an existing target is left as it was.
-dted::Result writeDTEDData(const std::string& path, dted::WriteOptions options = {dted::ReplacePolicy::Replace, false});
+files::Result writeDTEDData(const std::string& path, files::WriteOptions options = {files::ReplacePolicy::Replace, false});

@@ -98,26 +98,26 @@ void copyRecords(RecordSource& in, RecordStream& out) {
 
 }  // namespace
 
-Result checkLevelChange(int from, int to, const std::string& path) {
-    if (from == to) return Result::success();
+files::Result checkLevelChange(int from, int to, const std::string& path) {
+    if (from == to) return files::Result::success();
     const auto lines = parseFourDigits(cUHLLONCOUNT);
     const auto points = parseFourDigits(cUHLLATCOUNT);
     const std::string notThisLevel = text::notLevelCell(from);
     if (!lines || !points || !countsFitLevel(from, *lines, *points)) {
-        return Result::failure(notThisLevel, path + ": " + fieldText(cUHLLONCOUNT) + " longitude lines of " +
+        return files::Result::failure(notThisLevel, path + ": " + fieldText(cUHLLONCOUNT) + " longitude lines of " +
                                                  fieldText(cUHLLATCOUNT) + " points" +
                                                  (lines && points ? designatedLevelHint(*lines, *points) : ""));
     }
     if (const std::string problem = intervalProblem(from, to); !problem.empty()) {
-        return Result::failure(notThisLevel, path + ": " + problem);
+        return files::Result::failure(notThisLevel, path + ": " + problem);
     }
     const int factor = levelFactor(from, to);
     if (to < from && (*lines - 1) % factor != 0) {
-        return Result::failure(text::cannotBecomeLevel(to), path + ": " + std::to_string(*lines) +
+        return files::Result::failure(text::cannotBecomeLevel(to), path + ": " + std::to_string(*lines) +
                                                                 " longitude lines; one less must divide by " +
                                                                 std::to_string(factor));
     }
-    return Result::success();
+    return files::Result::success();
 }
 
 std::uint64_t streamedLength(int from, int to, int lines, std::size_t recordLength) {
@@ -126,7 +126,7 @@ std::uint64_t streamedLength(int from, int to, int lines, std::size_t recordLeng
                                static_cast<std::uint64_t>(convertedLines(from, to, lines));
 }
 
-Result streamCell(int from, int to, const DamagedRecords& damaged, RecordSource& records, const ByteSink& sink) {
+files::Result streamCell(int from, int to, const DamagedRecords& damaged, RecordSource& records, const ByteSink& sink) {
     RecordStream out(sink);
     if (from != to) patchHeader(from, to, records.lines());
     streamHeader(out);
@@ -137,7 +137,7 @@ Result streamCell(int from, int to, const DamagedRecords& damaged, RecordSource&
         const DamagedRecords flags = damaged.empty() ? DamagedRecords(lines, false) : damaged;
         kConversions[from][to](flags, records, out);
     }
-    Result written = out.finish();
+    files::Result written = out.finish();
     return records.ok() ? written : records.result();
 }
 

@@ -22,7 +22,7 @@ namespace dted {
 // Whether the cell held in the store, named `path`, has the counts and
 // intervals of Level `from` and can become a Level `to` cell: the failure
 // to report, naming the path and what is wrong, or success.
-Result checkLevelChange(int from, int to, const std::string& path);
+files::Result checkLevelChange(int from, int to, const std::string& path);
 
 // Streams the cell whose header is in the store and whose records come from
 // `records` to `sink`: header, then data area, converted from Level `from`
@@ -30,7 +30,7 @@ Result checkLevelChange(int from, int to, const std::string& path);
 // stands). Patches the header store on the way. A record of the output made
 // from a record flagged in `damaged` gets a checksum that does not verify,
 // so that the damage stays visible to every later reader.
-Result streamCell(int from, int to, const DamagedRecords& damaged, RecordSource& records, const ByteSink& sink);
+files::Result streamCell(int from, int to, const DamagedRecords& damaged, RecordSource& records, const ByteSink& sink);
 
 // How many bytes streamCell sends for a cell of `lines` records.
 std::uint64_t streamedLength(int from, int to, int lines, std::size_t recordLength);

@@ -5,6 +5,7 @@
 #include "dted/cell_file.h"
 #include "files/file_access.h"
 #include "dted/messages.h"
+#include "files/messages.h"
 #include "dted/stream_buffers.h"
 
 namespace dted {
@@ -33,13 +34,13 @@ bool RecordSource::load(int d) {
     const int count = std::min(piece_, lines_ - d);
     const std::size_t length = static_cast<std::size_t>(count) * recordLength_;
     const off_t offset = file_->dataOffset() + static_cast<off_t>(static_cast<std::size_t>(d) * recordLength_);
-    const ssize_t got = readFullyAt(file_->fd(), buffer_, length, offset);
+    const ssize_t got = files::readFullyAt(file_->fd(), buffer_, length, offset);
     if (got < 0) {
-        result_ = Result::failure(text::kCouldNotRead, lastFailure(file_->path()));
+        result_ = files::Result::failure(files::text::kCouldNotRead, files::lastFailure(file_->path()));
         return false;
     }
     if (static_cast<std::size_t>(got) < length) {
-        result_ = Result::failure(text::kTooShort, file_->path());
+        result_ = files::Result::failure(text::kTooShort, file_->path());
         return false;
     }
     first_ = d;
@@ -49,7 +50,7 @@ bool RecordSource::load(int d) {
             const bool damaged =
                 !recordFault(buffer_ + static_cast<std::size_t>(r - first_) * recordLength_, recordLength_, r).empty();
             if (damaged != (*expected_)[static_cast<std::size_t>(r)]) {
-                result_ = Result::failure(text::kCouldNotRead, file_->path() + ": it changed while it was read");
+                result_ = files::Result::failure(files::text::kCouldNotRead, file_->path() + ": it changed while it was read");
                 return false;
             }
         }

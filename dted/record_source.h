@@ -52,7 +52,7 @@ public:
     int lines() const { return lines_; }
     std::size_t recordLength() const { return recordLength_; }
     bool ok() const { return result_.ok; }
-    const Result& result() const { return result_; }
+    const files::Result& result() const { return result_; }
 
 private:
     bool load(int d);
@@ -66,7 +66,7 @@ private:
     const DamagedRecords* expected_ = nullptr;
     int first_ = 0;  // the records held: [first_, end_)
     int end_ = 0;
-    Result result_;
+    files::Result result_;
 };
 
 }  // namespace dted

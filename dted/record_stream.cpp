@@ -18,7 +18,7 @@ void RecordStream::flush() {
     used_ = 0;
 }
 
-Result RecordStream::finish() {
+files::Result RecordStream::finish() {
     flush();
     return result_;
 }

@@ -11,7 +11,7 @@
 namespace dted {
 
 // Receives the output's bytes, a piece at a time, in file order.
-using ByteSink = std::function<Result(const unsigned char* bytes, std::size_t length)>;
+using ByteSink = std::function<files::Result(const unsigned char* bytes, std::size_t length)>;
 
 class RecordStream {
 public:
@@ -27,10 +27,10 @@ public:
     // the buffer holds first when they would not fit.
     unsigned char* next(std::size_t length);
     // Sends what is left; the first failure of the sink, or success.
-    Result finish();
+    files::Result finish();
     // False once the sink has failed; nothing more is sent then.
     bool ok() const { return result_.ok; }
-    const Result& result() const { return result_; }
+    const files::Result& result() const { return result_; }
 
 private:
     void flush();
@@ -38,7 +38,7 @@ private:
     const ByteSink& sink_;
     unsigned char* const buffer_;
     std::size_t used_ = 0;
-    Result result_;
+    files::Result result_;
 };
 
 }  // namespace dted

@@ -17,7 +17,7 @@ static_assert(RecordStream::kBufferLength + RecordSource::kWholeAreaLength <= kB
 
 unsigned char* block() {
     static unsigned char* const start = [] {
-        void* bytes = allocateBulk(kBlockLength);
+        void* bytes = files::allocateBulk(kBlockLength);
         if (!bytes) throw std::bad_alloc();
         return static_cast<unsigned char*>(bytes);
     }();

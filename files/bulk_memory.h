@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-namespace dted {
+namespace files {
 
 // Large blocks come in huge pages where the system grants them; new
 // elements are left uninitialised (default-initialised) rather than zeroed.
@@ -59,4 +59,4 @@ private:
     }
 };
 
-}  // namespace dted
+}  // namespace files

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-namespace dted {
+namespace files {
 
 // A descriptor reading `path`, or -1. A FIFO with no writer reads as empty
 // rather than holding the run.
@@ -38,4 +38,4 @@ PathKind pathKind(const std::string& path);
 // "path: reason" for the call of this seam that failed last in this thread.
 std::string lastFailure(const std::string& path);
 
-}  // namespace dted
+}  // namespace files

@@ -2,6 +2,12 @@
 // the system's own record of it.
 #pragma once
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace files {
+
 #ifdef _WIN32
 // The volume and file index name the file as a device and inode do; the
 // change time moves on every write, rename and change of attributes.
@@ -13,6 +19,7 @@ struct FileStatus {
     unsigned long attributes = 0;
 };
 #else
-#include <sys/stat.h>
 using FileStatus = struct stat;
 #endif
+
+}  // namespace files

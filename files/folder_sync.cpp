@@ -3,9 +3,9 @@
 #include <cerrno>
 
 #include "files/file_access.h"
-#include "dted/messages.h"
+#include "files/messages.h"
 
-namespace dted {
+namespace files {
 
 namespace {
 
@@ -52,4 +52,4 @@ Result syncFolders(const std::vector<std::string>& folders) {
     return Result::success();
 }
 
-}  // namespace dted
+}  // namespace files

@@ -7,7 +7,7 @@
 
 #include "files/result.h"
 
-namespace dted {
+namespace files {
 
 // The folder holding `path`: "." for a bare name, "/" for one at the root.
 std::string parentFolder(const std::string& path);
@@ -27,4 +27,4 @@ std::vector<std::string> foldersToBeMade(const std::string& folder);
 // reason for the first that fails.
 Result syncFolders(const std::vector<std::string>& folders);
 
-}  // namespace dted
+}  // namespace files

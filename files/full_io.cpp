@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace dted {
+namespace files {
 
 ssize_t readFully(int fd, void* buffer, std::size_t length) {
     auto* at = static_cast<unsigned char*>(buffer);
@@ -31,4 +31,4 @@ bool writeFully(int fd, const void* buffer, std::size_t length) {
     return true;
 }
 
-}  // namespace dted
+}  // namespace files

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace dted {
+namespace files {
 
 // Bytes read before end of file; -1 on an error (errno set).
 ssize_t readFully(int fd, void* buffer, std::size_t length);
@@ -14,4 +14,4 @@ ssize_t readFully(int fd, void* buffer, std::size_t length);
 // True when every byte was written; false on an error (errno set).
 bool writeFully(int fd, const void* buffer, std::size_t length);
 
-}  // namespace dted
+}  // namespace files

@@ -10,7 +10,7 @@
 #include "files/file_status.h"
 #include "files/result.h"
 
-namespace dted {
+namespace files {
 
 // A file as a run saw it: enough to tell it from one that takes its name later.
 struct SeenFile {
@@ -42,4 +42,4 @@ struct OutputLook {
 // included): refused, "File could not be written" and the path with why.
 OutputLook lookAtOutput(const std::string& path, const std::vector<SeenFile>& read = {});
 
-}  // namespace dted
+}  // namespace files

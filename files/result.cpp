@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-namespace dted {
+namespace files {
 
 std::string systemReason(const std::string& path, int error) { return path + ": " + std::strerror(error); }
 
-}  // namespace dted
+}  // namespace files

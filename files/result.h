@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace dted {
+namespace files {
 
 struct Result {
     bool ok = true;
@@ -21,4 +21,4 @@ struct Result {
 // A failure of the operating system on `path`: "path: reason".
 std::string systemReason(const std::string& path, int error);
 
-}  // namespace dted
+}  // namespace files

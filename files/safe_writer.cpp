@@ -3,20 +3,20 @@
 #include <cerrno>
 
 #include "files/safe_writer.h"
-#include "dted/messages.h"
+#include "files/messages.h"
 #include "files/full_io.h"
 
-namespace dted {
+namespace files {
 
-CellOutput::CellOutput(std::string target, WriteOptions options) : target_(std::move(target)), options_(options) {}
+SafeWriter::SafeWriter(std::string target, WriteOptions options) : target_(std::move(target)), options_(options) {}
 
-Result CellOutput::append(const unsigned char* bytes, std::size_t n) {
+Result SafeWriter::append(const unsigned char* bytes, std::size_t n) {
     if (fd_ < 0) return Result::failure(text::kCouldNotWrite, systemReason(target_, EBADF));
     return writeFully(fd_, bytes, n) ? Result::success() : writeFailure();
 }
 
-Result CellOutput::takeTargetName() { return replaced_ ? replaceSeenFile() : takeFreeName(); }
+Result SafeWriter::takeTargetName() { return replaced_ ? replaceSeenFile() : takeFreeName(); }
 
-Result CellOutput::writeFailure() const { return Result::failure(text::kCouldNotWrite, systemReason(target_, errno)); }
+Result SafeWriter::writeFailure() const { return Result::failure(text::kCouldNotWrite, systemReason(target_, errno)); }
 
-}  // namespace dted
+}  // namespace files

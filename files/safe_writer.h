@@ -13,7 +13,7 @@
 #include "files/output_target.h"
 #include "files/result.h"
 
-namespace dted {
+namespace files {
 
 enum class ReplacePolicy { KeepExisting, Replace };
 
@@ -32,12 +32,12 @@ struct WriteOptions {
 
 // A cell being written: a temporary file beside `target`, published under the
 // target's name only by publish(); destroyed unpublished, it removes the file.
-class CellOutput {
+class SafeWriter {
 public:
-    CellOutput(std::string target, WriteOptions options);
-    ~CellOutput();
-    CellOutput(const CellOutput&) = delete;
-    CellOutput& operator=(const CellOutput&) = delete;
+    SafeWriter(std::string target, WriteOptions options);
+    ~SafeWriter();
+    SafeWriter(const SafeWriter&) = delete;
+    SafeWriter& operator=(const SafeWriter&) = delete;
 
     // Refuses a target that is no place for a file (lookAtOutput), then
     // creates the temporary file, first removing those of writers of the
@@ -90,4 +90,4 @@ void removeTemporaryFiles(const std::string& target, pid_t writer);
 // Async-signal-safe to read, so a signal handler can remove it.
 const char* pendingTemporaryFile();
 
-}  // namespace dted
+}  // namespace files

@@ -7,7 +7,7 @@
 
 #include "files/safe_writer.h"
 
-namespace dted {
+namespace files {
 
 namespace {
 
@@ -42,4 +42,4 @@ long long temporaryFileWriter(const std::string& entry, const std::string& start
     return writer <= INT_MAX ? writer : 0;
 }
 
-}  // namespace dted
+}  // namespace files

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace dted {
+namespace files {
 
 // The part of the name before the writer's pid, for a target named `name`
 // on the machine `hostName`: the name cut short where the whole would be
@@ -17,4 +17,4 @@ std::string temporaryNameStart(const std::string& name, const std::string& hostN
 // when the entry is not a temporary file of that form.
 long long temporaryFileWriter(const std::string& entry, const std::string& start);
 
-}  // namespace dted
+}  // namespace files

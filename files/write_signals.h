@@ -4,4 +4,8 @@
 // the temporary file is removed. Windows has neither signal.
 #pragma once
 
+namespace files {
+
 void ignoreSignalsThatKillWrites();
+
+}  // namespace files

@@ -122,12 +122,12 @@ CheckedRun runConvert(const Bytes& input, const char* inputName, const char* out
                            asked = true;
                            return true;
                        },
-                       [acceptDamaged](const dted::Result&) { return acceptDamaged; }),
+                       [acceptDamaged](const files::Result&) { return acceptDamaged; }),
                    readBytes(outputPath)};
 
     require(readBytes(inputPath) == input, "the input file is never changed");
     require(folder.entries() == before, "no file is added or left behind");
-    const dted::Result& result = run.outcome.result;
+    const files::Result& result = run.outcome.result;
     switch (run.outcome.status) {
         case dted::ConvertStatus::Written:
             require(asked, "an existing output is replaced only after asking");

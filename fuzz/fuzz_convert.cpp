@@ -41,7 +41,7 @@ bool isLevel1Cell(const Bytes& input, const ExpectedRead& read) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Bytes input(data, data + size);
     const CheckedRun run = runConvert(input, "in.dt1", "out.dt2", true);
-    const dted::Result& result = run.outcome.result;
+    const files::Result& result = run.outcome.result;
 
     const ExpectedRead read = expectedRead(input);
     if (read.failure) {

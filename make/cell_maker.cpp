@@ -14,6 +14,7 @@
 #include "make/gdal_source.h"
 #include "dted/made_cell.h"
 #include "dted/messages.h"
+#include "files/messages.h"
 #include "dted/record_stream.h"
 #include "batch/terminal_text.h"
 #include "dted/vector_clones.h"
@@ -41,7 +42,7 @@ constexpr int kLowest = -32766;  // -32767 is the void
 
 // A cell's posts, point after point (rows of one latitude): 26 MB at Level 2,
 // in huge pages where the kernel grants them.
-using CellHeights = std::vector<short, dted::BulkAllocator<short>>;
+using CellHeights = std::vector<short, files::BulkAllocator<short>>;
 
 struct Tile {
     int line0;
@@ -110,7 +111,7 @@ public:
 
     // False, with `failure` set, when the source cannot be read or holds a
     // height no cell can.
-    bool fill(dted::Result& failure) {
+    bool fill(files::Result& failure) {
         for (int point0 = 0; point0 < grid_.points; point0 += kPointsPerBand) {
             const Tile band{0, grid_.lines, point0, std::min(kPointsPerBand, grid_.points - point0)};
             if (!fillTile(band, failure)) return false;
@@ -185,7 +186,7 @@ private:
                 static_cast<long long>(std::floor(top)), static_cast<long long>(std::ceil(bottom)) + 1};
     }
 
-    bool fillTile(const Tile& t, dted::Result& failure) {
+    bool fillTile(const Tile& t, files::Result& failure) {
         if (!anyVoid(t)) return true;
         const PixelBox placed = placeTile(t);
         if (placed.empty()) return true;
@@ -203,7 +204,7 @@ private:
         }
         std::string error;
         if (!source_.read(int(box.x0), int(box.y0), int(box.x1 - box.x0), int(box.y1 - box.y0), pixels_, error)) {
-            failure = dted::Result::failure("Source could not be read", error);
+            failure = files::Result::failure("Source could not be read", error);
             return false;
         }
         const SourceWindow window{pixels_.data(), int(box.x0), int(box.y0), int(box.x1 - box.x0), int(box.y1 - box.y0)};
@@ -248,7 +249,7 @@ private:
     }
 
     bool copyRow(const SourceWindow& window, const Tile& t, int point, const AlignedRow& aligned,
-                 dted::Result& failure) {
+                 files::Result& failure) {
         if (aligned.row < window.y0 || aligned.row >= window.y0 + window.height) return true;
         // The lines whose pixels lie within the window.
         const long first = std::max(0L, ceilDivision(window.x0 - aligned.column, aligned.step));
@@ -275,7 +276,7 @@ private:
     }
 
     bool copyRowPostByPost(const float* pixels, const Tile& t, int point, long step, long first, long last,
-                           dted::Result& failure) {
+                           files::Result& failure) {
         short* posts = row(point) + t.line0;
         for (long l = first; l < last; ++l) {
             const float height = pixels[step * l];
@@ -289,7 +290,7 @@ private:
     // The posts of one row from the places given, which are NaN where the
     // post has none; tested and rounded as copyRow does.
     bool fillRow(const SourceWindow& window, const Tile& t, int point, const double* xs, const double* ys,
-                 dted::Result& failure) {
+                 files::Result& failure) {
         short* posts = row(point) + t.line0;
         rowHeights_.resize(static_cast<std::size_t>(t.lines));
         double* heights = rowHeights_.data();
@@ -305,11 +306,11 @@ private:
         return true;
     }
 
-    bool holdable(double height, int line, int point, dted::Result& failure) const {
+    bool holdable(double height, int line, int point, files::Result& failure) const {
         if (height > kLowest - 0.5 && height < kHighest + 0.5) return true;
         char value[32];
         std::snprintf(value, sizeof value, "%.1f m", height);
-        failure = dted::Result::failure("Source height cannot be held by a DTED cell",
+        failure = files::Result::failure("Source height cannot be held by a DTED cell",
                                         source_.path() + ": " + value + " at " + postName(grid_, line, point));
         return false;
     }
@@ -327,16 +328,16 @@ private:
     std::vector<double> rowHeights_;
 };
 
-std::unique_ptr<GdalSource> openGroup(const SourceGroup& group, int band, dted::Result& failure) {
+std::unique_ptr<GdalSource> openGroup(const SourceGroup& group, int band, files::Result& failure) {
     SourceRefusal refusal;
     auto source = group.size() == 1 ? GdalSource::open(group.front(), band, refusal)
                                     : GdalSource::mosaic(group, band, refusal);
-    if (!source) failure = dted::Result::failure(refusal.message, refusal.detail);
+    if (!source) failure = files::Result::failure(refusal.message, refusal.detail);
     return source;
 }
 
-CellReport failed(const dted::Result& result) {
-    return {false, result.message + "\n" + escapedForTerminal(result.detail)};
+batch::CellReport failed(const files::Result& result) {
+    return {false, result.message + "\n" + batch::escapedForTerminal(result.detail)};
 }
 
 struct DataCount {
@@ -357,7 +358,7 @@ DataCount countData(const CellGrid& grid, const CellHeights& heights) {
     return count;
 }
 
-dted::Result writeCell(const CellGrid& grid, const CellHeights& heights, int partialCell,
+files::Result writeCell(const CellGrid& grid, const CellHeights& heights, int partialCell,
                        const std::string& output, const MakeSettings& settings) {
     dted::MadeCellHeader header;
     header.level = grid.level;
@@ -375,9 +376,9 @@ dted::Result writeCell(const CellGrid& grid, const CellHeights& heights, int par
     unsigned char headerBytes[dted::kHeaderLength];
     dted::writeMadeCellHeader(header, headerBytes);
 
-    dted::CellOutput out(output, {settings.force ? dted::ReplacePolicy::Replace : dted::ReplacePolicy::KeepExisting,
+    files::SafeWriter out(output, {settings.force ? files::ReplacePolicy::Replace : files::ReplacePolicy::KeepExisting,
                                   settings.sync});
-    if (dted::Result opened = out.open(); !opened.ok) return opened;
+    if (files::Result opened = out.open(); !opened.ok) return opened;
     const std::size_t length = dted::recordLength(static_cast<std::size_t>(grid.points));
     out.reserve(dted::kHeaderLength + std::uint64_t{length} * static_cast<std::uint64_t>(grid.lines));
     const dted::ByteSink sink = [&out](const unsigned char* bytes, std::size_t n) { return out.append(bytes, n); };
@@ -398,28 +399,28 @@ dted::Result writeCell(const CellGrid& grid, const CellHeights& heights, int par
                                   stream.next(length));
         }
     }
-    if (dted::Result sent = stream.finish(); !sent.ok) return sent;
+    if (files::Result sent = stream.finish(); !sent.ok) return sent;
     return out.publish();
 }
 
 }  // namespace
 
-CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, const std::string& output,
+batch::CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, const std::string& output,
                     const MakeSettings& settings) {
-    if (!settings.force && outputExists(output)) return {false, std::string(dted::text::kOutputExists) + "\n" + escapedForTerminal(output)};
+    if (!settings.force && batch::outputExists(output)) return {false, std::string(files::text::kOutputExists) + "\n" + batch::escapedForTerminal(output)};
     const CellGrid grid = cellGrid(settings.level, cell);
     CellHeights heights(static_cast<std::size_t>(grid.lines) * grid.points, dted::kVoidElevation);
     for (const auto& group : groups) {
-        dted::Result failure;
+        files::Result failure;
         auto source = openGroup(group, settings.band, failure);
         if (!source || !CellFiller(*source, grid, settings.resampling, heights).fill(failure)) return failed(failure);
     }
     const DataCount data = countData(grid, heights);
-    if (!data.inside) return {false, "No data inside the cell; not made\n" + escapedForTerminal(output), true};
+    if (!data.inside) return {false, "No data inside the cell; not made\n" + batch::escapedForTerminal(output), true};
     const int partial = dted::partialCellIndicator(data.posts, heights.size());
-    const dted::Result written = writeCell(grid, heights, partial, output, settings);
+    const files::Result written = writeCell(grid, heights, partial, output, settings);
     if (!written.ok) return failed(written);
-    return {true, std::string(dted::text::kWritten) + "\n" + escapedForTerminal(output)};
+    return {true, std::string(dted::text::kWritten) + "\n" + batch::escapedForTerminal(output)};
 }
 
 }  // namespace make

@@ -7,7 +7,7 @@
 
 #include "make/cell_grid.h"
 #include "make/resampling.h"
-#include "cli/convert/single_convert.h"
+#include "batch/cell_report.h"
 
 namespace make {
 
@@ -29,7 +29,7 @@ using SourceGroup = std::vector<std::string>;
 // Makes `cell` from the groups (a post void in one taken from the next) and
 // writes it to `output`. A cell whose inside would hold no data is not
 // written and reported empty.
-CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, const std::string& output,
+batch::CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, const std::string& output,
                     const MakeSettings& settings);
 
 }  // namespace make

@@ -10,19 +10,19 @@
 #include "files/write_signals.h"
 
 int main(int argc, char** argv) {
-    ignoreSignalsThatKillWrites();
+    files::ignoreSignalsThatKillWrites();
     const make::MakeCommand command = make::parseMakeCommand(argc, argv);
     if (!command.usageError.empty()) {
-        std::cerr << usageErrorText("harlune-make", command.usageError);
-        return kExitUsage;
+        std::cerr << batch::usageErrorText("harlune-make", command.usageError);
+        return batch::kExitUsage;
     }
     switch (command.form) {
         case make::MakeForm::Help:
             std::cout << make::makeUsageText();
-            return kExitSuccess;
+            return batch::kExitSuccess;
         case make::MakeForm::Version:
             std::cout << "harlune-make " HARLUNE_VERSION "\n";
-            return kExitSuccess;
+            return batch::kExitSuccess;
         case make::MakeForm::Run:
             break;
     }

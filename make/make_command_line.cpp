@@ -84,8 +84,8 @@ bool readResampling(const std::string& text, Resampling& method) {
 bool readShard(const std::string& text, int& index, int& count) {
     const std::size_t slash = text.find('/');
     if (slash == std::string::npos) return false;
-    return readNumber(text.substr(slash + 1), 1, kMostShards, count) &&
-           readNumber(text.substr(0, slash), 0, count - 1, index);
+    return batch::readNumber(text.substr(slash + 1), 1, kMostShards, count) &&
+           batch::readNumber(text.substr(0, slash), 0, count - 1, index);
 }
 
 // Four whole degrees after --bounds: west, south, east, north.
@@ -94,7 +94,7 @@ bool readBounds(int argc, const char* const* argv, int& i, Bounds& box) {
     int values[kBoundsValues];
     const long limits[kBoundsValues] = {180, 90, 180, 90};
     for (int k = 0; k < kBoundsValues; ++k) {
-        if (!readNumber(argv[++i], -limits[k], limits[k], values[k])) return false;
+        if (!batch::readNumber(argv[++i], -limits[k], limits[k], values[k])) return false;
     }
     box = {double(values[0]), double(values[1]), double(values[2]), double(values[3])};
     return box.west < box.east && box.south < box.north;
@@ -123,7 +123,7 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string value;
-        const auto valueOf = [&](const char* name) { return optionValue(arg, name, argc, argv, i, value); };
+        const auto valueOf = [&](const char* name) { return batch::optionValue(arg, name, argc, argv, i, value); };
         if (arg == "-h" || arg == "--help") {
             command.form = MakeForm::Help;
             return command;
@@ -142,16 +142,16 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
             command.listCells = true;
         } else if (arg == "--progress-lines") {
             command.progressLines = true;
-        } else if (isOption(arg, "-o")) {
+        } else if (batch::isOption(arg, "-o")) {
             if (!valueOf("-o") || value.empty()) command.usageError = "-o needs a folder";
             command.outputFolder = value;
-        } else if (isOption(arg, "-j")) {
-            if (!valueOf("-j") || !readNumber(value, 1, kMostJobs, command.jobs)) {
+        } else if (batch::isOption(arg, "-j")) {
+            if (!valueOf("-j") || !batch::readNumber(value, 1, kMostJobs, command.jobs)) {
                 command.usageError = "-j needs a number of cells from 1 to " + std::to_string(kMostJobs);
             }
-        } else if (isOption(arg, "--level")) {
+        } else if (batch::isOption(arg, "--level")) {
             int level = 0;
-            if (!valueOf("--level") || !readNumber(value, 0, 2, level)) command.usageError = "--level needs a level: 0, 1 or 2";
+            if (!valueOf("--level") || !batch::readNumber(value, 0, 2, level)) command.usageError = "--level needs a level: 0, 1 or 2";
             command.level = level;
         } else if (arg == "--bounds") {
             Bounds box;
@@ -159,29 +159,29 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
                 command.usageError = "--bounds needs W S E N in whole degrees, west below east and south below north";
             }
             command.bounds = box;
-        } else if (isOption(arg, "--resampling")) {
+        } else if (batch::isOption(arg, "--resampling")) {
             if (!valueOf("--resampling") || !readResampling(value, command.resampling)) {
                 command.usageError = "--resampling needs nearest, bilinear, cubic or average";
             }
-        } else if (isOption(arg, "--band")) {
-            if (!valueOf("--band") || !readNumber(value, 1, kMostJobs * kMostJobs, command.band)) {
+        } else if (batch::isOption(arg, "--band")) {
+            if (!valueOf("--band") || !batch::readNumber(value, 1, kMostJobs * kMostJobs, command.band)) {
                 command.usageError = "--band needs a band number from 1";
             }
-        } else if (isOption(arg, "--producer")) {
+        } else if (batch::isOption(arg, "--producer")) {
             if (!valueOf("--producer") || value.size() > kProducerWidth || !printable(value)) {
                 command.usageError = "--producer needs up to 8 printable ASCII characters";
             }
             command.producer = value;
-        } else if (isOption(arg, "--edition")) {
-            if (!valueOf("--edition") || !readNumber(value, 1, 99, command.edition)) {
+        } else if (batch::isOption(arg, "--edition")) {
+            if (!valueOf("--edition") || !batch::readNumber(value, 1, 99, command.edition)) {
                 command.usageError = "--edition needs a number from 1 to 99";
             }
-        } else if (isOption(arg, "--vertical-datum")) {
+        } else if (batch::isOption(arg, "--vertical-datum")) {
             if (!valueOf("--vertical-datum") || (value != "MSL" && value != "E96")) {
                 command.usageError = "--vertical-datum needs MSL or E96";
             }
             command.verticalDatum = value;
-        } else if (isOption(arg, "--shard")) {
+        } else if (batch::isOption(arg, "--shard")) {
             if (!valueOf("--shard") || !readShard(value, command.shardIndex, command.shardCount)) {
                 command.usageError = "--shard needs K/N, N from 1 and K from 0 to N-1";
             }

@@ -27,7 +27,7 @@ struct PlannedSource {
 
 struct Inspection {
     std::vector<PlannedSource> sources;
-    std::vector<BatchFailure> refusals;
+    std::vector<batch::BatchFailure> refusals;
 };
 
 Inspection inspect(const std::vector<std::string>& paths, int band) {
@@ -95,7 +95,7 @@ std::string compilationDate() {
 }
 
 // "30 made, 2 skipped, 1 without data, 0 failed", without a line end.
-void printSummary(const BatchTally& tally, bool skipping) {
+void printSummary(const batch::BatchTally& tally, bool skipping) {
     std::cerr << tally.written << " made, ";
     if (skipping) std::cerr << tally.skipped << " skipped, ";
     if (tally.empty > 0) std::cerr << tally.empty << " without data, ";
@@ -105,11 +105,11 @@ void printSummary(const BatchTally& tally, bool skipping) {
 // The cells' places under OUTDIR on stdout, for a program that asks first
 // what a run would write (the window, about outputs already there). A
 // refused source fails the listing as it would fail the run.
-int listCells(const BatchPlan& plan) {
-    for (const auto& failure : plan.failures) printFailure(failure);
-    if (!plan.failures.empty()) return kExitFailure;
+int listCells(const batch::BatchPlan& plan) {
+    for (const auto& failure : plan.failures) batch::printFailure(failure);
+    if (!plan.failures.empty()) return batch::kExitFailure;
     for (const auto& cell : plan.cells) std::cout << cell.relative << '\n';
-    return kExitSuccess;
+    return batch::kExitSuccess;
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ int runMake(const MakeCommand& command) {
     settings.force = command.force;
     settings.sync = command.sync;
 
-    BatchPlan plan;
+    batch::BatchPlan plan;
     plan.failures = inspection.refusals;
     std::map<std::string, std::pair<CellId, std::vector<SourceGroup>>> cellOfOutput;
     if (plan.failures.empty()) {
@@ -142,14 +142,14 @@ int runMake(const MakeCommand& command) {
         }
     }
     if (command.listCells) return listCells(plan);
-    const BatchTally tally = runBatch(
+    const batch::BatchTally tally = batch::runBatch(
         plan, {command.jobs, command.skipExisting, command.quiet, command.progressLines, command.sync, {}},
-        [&](const CellJob& job) {
+        [&](const batch::CellJob& job) {
             const auto& [cell, groups] = cellOfOutput.at(job.output);
             return makeCell(cell, groups, job.output, settings);
         });
     printSummary(tally, command.skipExisting);
-    return endSummary(tally);
+    return batch::endSummary(tally);
 }
 
 }  // namespace make

@@ -98,7 +98,7 @@ int seek(void* file, vsi_l_offset offset, int whence) {
 std::size_t read(void* file, void* into, std::size_t size, std::size_t count) {
     auto* f = static_cast<RowFile*>(file);
     if (size == 0 || count == 0) return 0;
-    const ssize_t got = dted::readFullyAt(f->fd, into, size * count, static_cast<off_t>(f->position));
+    const ssize_t got = files::readFullyAt(f->fd, into, size * count, static_cast<off_t>(f->position));
     if (got < 0) return 0;
     f->position += static_cast<vsi_l_offset>(got);
     if (static_cast<std::size_t>(got) < size * count) f->atEnd = true;

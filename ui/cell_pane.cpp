@@ -79,7 +79,7 @@ CellPane::CellPane(wxWindow* parent, const wxString& role)
 
 void CellPane::showCell(const std::string& path) {
     title_->SetLabel(role_ + ": " + harlune_ui::shownText(path));
-    const dted::Result read = getDTEDData(path);
+    const files::Result read = getDTEDData(path);
     if (!read.ok) {
         showMessage("This cell cannot be shown.\n" + harlune_ui::shownText(read.text()));
         return;

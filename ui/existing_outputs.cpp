@@ -30,10 +30,10 @@ ExistingOutputs countExistingOutputs(const std::vector<std::string>& outputs) {
 }
 
 ExistingOutputs findExistingOutputs(const FolderRequest& request) {
-    const CellSearch search =
-        findCells({pathBytes(request.inputFolder)}, pathBytes(request.outputFolder), request.level);
+    const batch::CellSearch search =
+        batch::findCells({pathBytes(request.inputFolder)}, pathBytes(request.outputFolder), request.level);
     std::vector<std::string> outputs;
-    for (const CellJob& cell : search.cells) outputs.push_back(cell.output);
+    for (const batch::CellJob& cell : search.cells) outputs.push_back(cell.output);
     return countExistingOutputs(outputs);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dted/messages.h"
+#include "files/messages.h"
 #include "ui/path_text.h"
 
 namespace harlune_ui {
@@ -38,7 +39,7 @@ wxString folderHeadline(const FolderOutcome& outcome) {
 
 // The engine's words where they speak of its options, in the window's.
 std::string windowWords(const std::string& message) {
-    if (message == dted::text::kOutputExists) return "Output file exists; it was left as it was";
+    if (message == files::text::kOutputExists) return "Output file exists; it was left as it was";
     return message;
 }
 

@@ -51,7 +51,7 @@ private:
     // their own output; true when the field changed.
     bool suggestOutput();
     bool askBeforeReplacing(const std::string& outputPath);
-    bool askToConvertDamaged(const dted::Result& damage);
+    bool askToConvertDamaged(const files::Result& damage);
     void showOutcome(const dted::ConvertOutcome& outcome, const std::string& outputPath);
     void showDamagedOutput(const dted::ConvertOutcome& outcome, const std::string& outputPath);
     // A batch beside the window, one at a time: true when one is running,

@@ -21,7 +21,7 @@ const char* const kNameRule = "The name must end in .dt0, .dt1 or .dt2 (any case
 // field is only looked at once the input name is a cell name.
 std::optional<dted::ConvertOutcome> emptyField(const std::string& input, const std::string& output) {
     const auto failed = [](const char* message) {
-        return dted::ConvertOutcome{dted::ConvertStatus::Failed, dted::Result::failure(message, "")};
+        return dted::ConvertOutcome{dted::ConvertStatus::Failed, files::Result::failure(message, "")};
     };
     if (input.empty()) return failed(kNoInputNamed);
     if (dted::passesExtensionTest(input) && output.empty()) return failed(kNoOutputNamed);
@@ -29,7 +29,7 @@ std::optional<dted::ConvertOutcome> emptyField(const std::string& input, const s
 }
 
 // The run's own words; a refused name is followed by what a valid one is.
-std::string failureText(const dted::Result& result) {
+std::string failureText(const files::Result& result) {
     std::string text = result.message;
     if (result.message == dted::text::kInputInvalid || result.message == dted::text::kOutputInvalid) {
         text += std::string("\n") + kNameRule;
@@ -50,7 +50,7 @@ bool MainFrame::askBeforeReplacing(const std::string& outputPath) {
 
 // No is the default here too: converting a damaged cell is a choice to make
 // on purpose, after reading which records are damaged.
-bool MainFrame::askToConvertDamaged(const dted::Result& damage) {
+bool MainFrame::askToConvertDamaged(const files::Result& damage) {
     const std::string question = damage.text() + "\n" + dted::text::kConvertAnyway;
     return wxMessageBox(harlune_ui::shownText(question), dted::text::kConfirmCaption,
                         wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this) == wxYES;
@@ -65,7 +65,7 @@ void MainFrame::OnConvert(wxCommandEvent&) {
     if (!outcome) {
         outcome = dted::runConvertCommand(
             input, output, [&](const std::string&) { return askBeforeReplacing(output); },
-            [&](const dted::Result& damage) {
+            [&](const files::Result& damage) {
                 if (!askToConvertDamaged(damage)) keptFor = damage.message;
                 return keptFor.empty();
             });

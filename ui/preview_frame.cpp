@@ -61,10 +61,10 @@ void PreviewFrame::savePicture(CellPane* pane) {
     if (dialog.ShowModal() != wxID_OK) return;
     const std::string path = harlune_ui::pathBytes(dialog.GetPath());
     harlune_ui::rememberFileFolder(dialog.GetPath());
-    const dted::OutputLook look = dted::lookAtOutput(path, dted::filesRead({input_->cellPath(), output_->cellPath()}));
-    const dted::WriteOptions options{look.existing ? dted::ReplacePolicy::Replace : dted::ReplacePolicy::KeepExisting,
+    const files::OutputLook look = files::lookAtOutput(path, files::filesRead({input_->cellPath(), output_->cellPath()}));
+    const files::WriteOptions options{look.existing ? files::ReplacePolicy::Replace : files::ReplacePolicy::KeepExisting,
                                      false, look.existing};
-    const dted::Result written =
+    const files::Result written =
         look.refusal.ok ? view::writePng(path, pane->fullPicture().image, options) : look.refusal;
     if (!written.ok) {
         SetStatusText(harlune_ui::shownText(written.message));

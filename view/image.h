@@ -18,7 +18,7 @@ struct Rgb {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t, dted::BulkAllocator<std::uint8_t>>
+    std::vector<std::uint8_t, files::BulkAllocator<std::uint8_t>>
         rgb;  // row after row from the top, three bytes a pixel
 
     Image() = default;

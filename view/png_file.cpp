@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dted/messages.h"
+#include "files/messages.h"
 
 namespace view {
 
@@ -40,17 +41,17 @@ RowSource rowsOf(const Image& image) {
     };
 }
 
-dted::Result writeRows(const std::string& path, int width, int height, const RowSource& rows,
-                       const dted::WriteOptions& options) {
-    dted::CellOutput output(path, options);
-    if (dted::Result opened = output.open(); !opened.ok) return opened;
-    dted::Result written = dted::Result::success();
+files::Result writeRows(const std::string& path, int width, int height, const RowSource& rows,
+                       const files::WriteOptions& options) {
+    files::SafeWriter output(path, options);
+    if (files::Result opened = output.open(); !opened.ok) return opened;
+    files::Result written = files::Result::success();
     const bool encoded = encodePng(width, height, rows, [&](const unsigned char* bytes, std::size_t length) {
         written = output.append(bytes, length);
         return written.ok;
     });
     if (!written.ok) return written;
-    if (!encoded) return dted::Result::failure(dted::text::kCouldNotWrite, path + ": the picture could not be encoded");
+    if (!encoded) return files::Result::failure(files::text::kCouldNotWrite, path + ": the picture could not be encoded");
     return output.publish();
 }
 
@@ -96,11 +97,11 @@ std::vector<unsigned char> encodePng(const Image& image) {
     return encoded ? bytes : std::vector<unsigned char>{};
 }
 
-dted::Result writePng(const std::string& path, const Image& image, const dted::WriteOptions& options) {
+files::Result writePng(const std::string& path, const Image& image, const files::WriteOptions& options) {
     return writeRows(path, image.width, image.height, rowsOf(image), options);
 }
 
-dted::Result writePng(const std::string& path, CellPicture& picture, const dted::WriteOptions& options) {
+files::Result writePng(const std::string& path, CellPicture& picture, const files::WriteOptions& options) {
     return writeRows(
         path, picture.width(), picture.height(), [&picture](int y, std::uint8_t* rgb) { picture.drawRow(y, rgb); },
         options);

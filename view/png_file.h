@@ -26,11 +26,11 @@ bool encodePng(int width, int height, const RowSource& rows, const PngSink& sink
 // The PNG file's bytes; empty when libpng refuses the image.
 std::vector<unsigned char> encodePng(const Image& image);
 
-// Writes the picture to `path` as cells are written (CellOutput, with its
+// Writes the picture to `path` as cells are written (SafeWriter, with its
 // rules and `options`): a failure leaves any earlier file as it was. The
 // cell's picture is drawn as it is encoded, so it never stands whole in
 // memory.
-dted::Result writePng(const std::string& path, const Image& image, const dted::WriteOptions& options);
-dted::Result writePng(const std::string& path, CellPicture& picture, const dted::WriteOptions& options);
+files::Result writePng(const std::string& path, const Image& image, const files::WriteOptions& options);
+files::Result writePng(const std::string& path, CellPicture& picture, const files::WriteOptions& options);
 
 }  // namespace view

@@ -38,7 +38,7 @@ struct Samples {
     int height;
     double postsAcross;  // posts from one sample to the next, west to east
     double postsDown;    // and north to south
-    std::vector<short, dted::BulkAllocator<short>> heights;
+    std::vector<short, files::BulkAllocator<short>> heights;
 };
 
 // Posts run along lines, samples along rows: square tiles keep both the
@@ -47,7 +47,7 @@ Samples sample(const dted::ElevationGrid& grid, MapSize map) {
     const MapSize size{std::min(map.width, grid.lines), std::min(map.height, grid.points)};
     Samples s{size.width, size.height, static_cast<double>(grid.lines) / size.width,
               static_cast<double>(grid.points) / size.height,
-              std::vector<short, dted::BulkAllocator<short>>(static_cast<std::size_t>(size.width) * size.height)};
+              std::vector<short, files::BulkAllocator<short>>(static_cast<std::size_t>(size.width) * size.height)};
     std::vector<int> lineAt(size.width);
     std::vector<int> pointAt(size.height);
     for (int x = 0; x < size.width; ++x) lineAt[x] = postAtPixel(size, grid.lines, grid.points, x, 0).line;

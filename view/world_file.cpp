@@ -4,6 +4,7 @@
 
 #include "files/safe_writer.h"
 #include "dted/messages.h"
+#include "files/messages.h"
 
 namespace view {
 
@@ -24,9 +25,9 @@ std::string withoutPngExtension(const std::string& path) {
     return path.substr(0, dot);
 }
 
-dted::Result writeText(const std::string& path, const std::string& text, bool replace) {
-    dted::CellOutput output(path, {replace ? dted::ReplacePolicy::Replace : dted::ReplacePolicy::KeepExisting, false});
-    dted::Result result = output.open();
+files::Result writeText(const std::string& path, const std::string& text, bool replace) {
+    files::SafeWriter output(path, {replace ? files::ReplacePolicy::Replace : files::ReplacePolicy::KeepExisting, false});
+    files::Result result = output.open();
     if (result.ok) result = output.append(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     if (result.ok) result = output.publish();
     return result;
@@ -58,14 +59,14 @@ std::optional<std::string> worldFileText(const dted::CellSummary& s, MapSize map
 
 std::string auxXmlText() { return std::string("<PAMDataset>\n  <SRS>") + kWgs84 + "</SRS>\n</PAMDataset>\n"; }
 
-dted::Result writeWorldFiles(const std::string& picturePath, const dted::CellSummary& summary, MapSize map,
+files::Result writeWorldFiles(const std::string& picturePath, const dted::CellSummary& summary, MapSize map,
                              bool replace) {
     const std::optional<std::string> world = worldFileText(summary, map);
     if (!world) {
-        return dted::Result::failure(dted::text::kCouldNotWrite,
+        return files::Result::failure(files::text::kCouldNotWrite,
                                      worldFilePath(picturePath) + ": the cell's origin or intervals cannot be read");
     }
-    dted::Result result = writeText(worldFilePath(picturePath), *world, replace);
+    files::Result result = writeText(worldFilePath(picturePath), *world, replace);
     if (result.ok) result = writeText(auxXmlPath(picturePath), auxXmlText(), replace);
     return result;
 }

@@ -25,7 +25,7 @@ std::string auxXmlText();
 
 // Both files beside the picture, each written as the picture is: an
 // existing one replaced only when `replace`.
-dted::Result writeWorldFiles(const std::string& picturePath, const dted::CellSummary& summary, MapSize map,
+files::Result writeWorldFiles(const std::string& picturePath, const dted::CellSummary& summary, MapSize map,
                              bool replace);
 
 }  // namespace view

@@ -13,6 +13,8 @@
 #include "batch/posix/stop_signal_state.h"
 #include "batch/worker_job.h"
 
+namespace batch {
+
 namespace {
 
 constexpr long kWaitNanoseconds = 250'000'000;
@@ -27,7 +29,7 @@ struct Worker {
 [[noreturn]] void work(const CellWork& cellWork, std::size_t cell, int pipe, const StopSignals& stops) {
     stops.becomeWorker();
     const std::string message = encodeReport(cellWork(cell));
-    dted::writeFully(pipe, message.data(), message.size());
+    files::writeFully(pipe, message.data(), message.size());
     ::_exit(0);
 }
 
@@ -128,7 +130,7 @@ private:
         }
         // The writer removes its temporary file on every way out it takes,
         // but a worker that crashed cannot.
-        dted::removeTemporaryFiles(outputs_[worker.cell], worker.pid);
+        files::removeTemporaryFiles(outputs_[worker.cell], worker.pid);
         if (!stops_.caught()) events_.finished(worker.cell, {false, describeEnd(status)});
     }
 
@@ -166,3 +168,5 @@ int coreCount() {
 
 // Workers are forked here, never started as programs of their own.
 int runAsWorker(int, char**, const StartedWork&) { return -1; }
+
+}  // namespace batch

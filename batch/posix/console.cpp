@@ -5,6 +5,8 @@
 
 #include "batch/console.h"
 
+namespace batch {
+
 namespace {
 
 volatile std::sig_atomic_t resized = 1;
@@ -42,3 +44,5 @@ bool terminalResized() {
 }
 
 bool terminalTakesEscapes() { return true; }
+
+}  // namespace batch

@@ -5,8 +5,12 @@
 
 #include "batch/stop_signals.h"
 
+namespace batch {
+
 struct StopSignals::State {
     sigset_t waitMask;  // the mask to wait with: the stop signals let through
     sigset_t stopSet;
     struct sigaction previous[3];
 };
+
+}  // namespace batch

@@ -7,6 +7,8 @@
 
 #include "files/safe_writer.h"
 
+namespace batch {
+
 namespace {
 
 const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -16,7 +18,7 @@ volatile std::sig_atomic_t caughtSignal = 0;
 void noteStop(int signal) { caughtSignal = signal; }
 
 void removeTemporaryAndEnd(int signal) {
-    const char* temporary = dted::pendingTemporaryFile();
+    const char* temporary = files::pendingTemporaryFile();
     if (temporary[0] != '\0') ::unlink(temporary);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -104,3 +106,5 @@ void endBySignal(int signal) {
 }
 
 std::string describeStop(int signal) { return strsignal(signal); }
+
+}  // namespace batch

@@ -15,6 +15,8 @@
 #include "files/win32/wide_paths.h"
 #include "batch/worker_job.h"
 
+namespace batch {
+
 namespace {
 
 constexpr DWORD kWaitMilliseconds = 250;
@@ -97,8 +99,8 @@ private:
         if (!::CreatePipe(&readEnd, &writeEnd, &inherited, kPipeBytes)) return failedToStart(cell, ::GetLastError());
         ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-        std::wstring command = quoted(ownProgram()) + L" " + dted::widened(kWorkerArgument);
-        for (const auto& argument : arguments_(cell)) command += L" " + quoted(dted::widened(argument));
+        std::wstring command = quoted(ownProgram()) + L" " + files::widened(kWorkerArgument);
+        for (const auto& argument : arguments_(cell)) command += L" " + quoted(files::widened(argument));
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -126,7 +128,7 @@ private:
             return false;
         }
         events_.finished(cell, {false, "Worker process could not be started\n" +
-                                           std::string(std::strerror(dted::errnoFor(error)))});
+                                           std::string(std::strerror(files::errnoFor(error)))});
         return true;
     }
 
@@ -158,7 +160,7 @@ private:
         }
         // The writer removes its temporary file on every way out it takes,
         // but a worker that crashed or was ended cannot.
-        dted::removeTemporaryFiles(outputs_[worker.cell], static_cast<pid_t>(worker.pid));
+        files::removeTemporaryFiles(outputs_[worker.cell], static_cast<pid_t>(worker.pid));
         if (!stops_.caught()) events_.finished(worker.cell, {false, describeEnd(status)});
     }
 
@@ -204,3 +206,5 @@ int runAsWorker(int argc, char** argv, const StartedWork& work) {
     std::fwrite(report.data(), 1, report.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
+
+}  // namespace batch

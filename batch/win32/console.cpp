@@ -2,6 +2,8 @@
 
 #include "batch/console.h"
 
+namespace batch {
+
 namespace {
 
 bool escapes = false;
@@ -44,3 +46,5 @@ bool terminalResized() {
 }
 
 bool terminalTakesEscapes() { return escapes; }
+
+}  // namespace batch

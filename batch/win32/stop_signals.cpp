@@ -9,6 +9,8 @@
 #include "batch/stop_signals.h"
 #include "files/win32/wide_paths.h"
 
+namespace batch {
+
 struct StopSignals::State {};
 
 namespace {
@@ -32,8 +34,8 @@ BOOL WINAPI noteStop(DWORD event) {
 }
 
 BOOL WINAPI removeTemporaryAndEnd(DWORD event) {
-    const char* temporary = dted::pendingTemporaryFile();
-    if (temporary[0] != '\0') ::DeleteFileW(dted::win32Path(temporary).c_str());
+    const char* temporary = files::pendingTemporaryFile();
+    if (temporary[0] != '\0') ::DeleteFileW(files::win32Path(temporary).c_str());
     ::ExitProcess(static_cast<UINT>(128 + signalFor(event)));
 }
 
@@ -68,3 +70,5 @@ std::string describeStop(int signal) {
             return "the console closing";
     }
 }
+
+}  // namespace batch

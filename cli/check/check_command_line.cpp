@@ -4,6 +4,8 @@
 
 #include "batch/number_argument.h"
 
+namespace cli {
+
 namespace {
 
 const char* const kUsage =
@@ -72,7 +74,7 @@ CheckCommand parseCheckCommandLine(int argc, const char* const* argv) {
             else
                 command.maxVoidPercent = percent;
         } else if (arg == "-j") {
-            if (!hasValue || !readNumber(argv[++i], 1, kMostJobs, command.jobs))
+            if (!hasValue || !batch::readNumber(argv[++i], 1, kMostJobs, command.jobs))
                 command.usageError = "-j needs a number from 1 to " + std::to_string(kMostJobs);
         } else if (arg == "--") {
             for (++i; i < argc; ++i) command.inputs.emplace_back(argv[i]);
@@ -86,3 +88,5 @@ CheckCommand parseCheckCommandLine(int argc, const char* const* argv) {
         command.usageError = "expected at least one CELL or FOLDER";
     return command;
 }
+
+}  // namespace cli

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace cli {
+
 enum class CheckForm { Report, Help, Version };
 
 struct CheckCommand {
@@ -20,3 +22,5 @@ struct CheckCommand {
 CheckCommand parseCheckCommandLine(int argc, const char* const* argv);
 
 const char* checkUsageText();
+
+}  // namespace cli

@@ -1,7 +1,9 @@
 #include "cli/check/check_report.h"
 
-#include "cli/info/info_report.h"
+#include "batch/json_text.h"
 #include "batch/terminal_text.h"
+
+namespace cli {
 
 namespace {
 
@@ -11,7 +13,7 @@ bool cellSound(const dted::CellCheck& cell, bool strict) {
     return cell.errors() == 0 && (!strict || cell.warnings() == 0);
 }
 
-std::string number(const char* key, int value) { return jsonString(key) + ":" + std::to_string(value); }
+std::string number(const char* key, int value) { return batch::jsonString(key) + ":" + std::to_string(value); }
 
 }  // namespace
 
@@ -23,14 +25,14 @@ void CheckTally::add(const dted::CellCheck& cell, bool strict) {
 }
 
 std::string findingText(const std::string& path, const dted::Finding& finding) {
-    return escapedForTerminal(path + ": " + finding.line());
+    return batch::escapedForTerminal(path + ": " + finding.line());
 }
 
 std::string cellText(const dted::CellCheck& cell, bool strict) {
     const std::string verdict = cellSound(cell, strict)
                                     ? (cell.warnings() ? "sound, " + counted(cell.warnings(), "warning") : "sound")
                                     : counted(cell.errors(), "error") + ", " + counted(cell.warnings(), "warning");
-    return escapedForTerminal(cell.path + ": " + verdict);
+    return batch::escapedForTerminal(cell.path + ": " + verdict);
 }
 
 std::string runText(const CheckTally& t) {
@@ -41,22 +43,24 @@ std::string runText(const CheckTally& t) {
 
 std::string findingJson(const std::string& path, const dted::Finding& f) {
     const dted::Rule& rule = f.what();
-    return "{" + jsonString("type") + ":" + jsonString("finding") + "," + jsonString("path") + ":" + jsonString(path) +
-           "," + jsonString("where") + ":" + jsonString(f.where) + "," + jsonString("severity") + ":" +
-           jsonString(dted::severityName(rule.severity)) + "," + jsonString("rule") + ":" + jsonString(rule.name) +
-           "," + jsonString("found") + ":" + jsonString(f.found) + "," + jsonString("wants") + ":" +
-           jsonString(rule.wants) + "}";
+    return "{" + batch::jsonString("type") + ":" + batch::jsonString("finding") + "," + batch::jsonString("path") + ":" + batch::jsonString(path) +
+           "," + batch::jsonString("where") + ":" + batch::jsonString(f.where) + "," + batch::jsonString("severity") + ":" +
+           batch::jsonString(dted::severityName(rule.severity)) + "," + batch::jsonString("rule") + ":" + batch::jsonString(rule.name) +
+           "," + batch::jsonString("found") + ":" + batch::jsonString(f.found) + "," + batch::jsonString("wants") + ":" +
+           batch::jsonString(rule.wants) + "}";
 }
 
 std::string cellJson(const dted::CellCheck& cell, bool strict) {
-    return "{" + jsonString("type") + ":" + jsonString("cell") + "," + jsonString("path") + ":" +
-           jsonString(cell.path) + "," + jsonString("sound") + ":" + (cellSound(cell, strict) ? "true" : "false") +
+    return "{" + batch::jsonString("type") + ":" + batch::jsonString("cell") + "," + batch::jsonString("path") + ":" +
+           batch::jsonString(cell.path) + "," + batch::jsonString("sound") + ":" + (cellSound(cell, strict) ? "true" : "false") +
            "," + number("errors", cell.errors()) + "," + number("warnings", cell.warnings()) + "}";
 }
 
 std::string runJson(const CheckTally& t, bool strict) {
-    return "{" + jsonString("type") + ":" + jsonString("run") + "," + jsonString("passed") + ":" +
+    return "{" + batch::jsonString("type") + ":" + batch::jsonString("run") + "," + batch::jsonString("passed") + ":" +
            (t.passed(strict) ? "true" : "false") + "," + number("cells", t.cells) + "," +
            number("sound_cells", t.soundCells) + "," + number("errors", t.errors) + "," +
            number("warnings", t.warnings) + "," + number("seams", t.seams) + "}";
 }
+
+}  // namespace cli

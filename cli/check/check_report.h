@@ -6,6 +6,8 @@
 
 #include "dted/cell_check.h"
 
+namespace cli {
+
 // Counts over a whole run.
 struct CheckTally {
     int cells = 0;
@@ -27,3 +29,5 @@ std::string runText(const CheckTally& tally);
 std::string findingJson(const std::string& path, const dted::Finding& finding);
 std::string cellJson(const dted::CellCheck& cell, bool strict);
 std::string runJson(const CheckTally& tally, bool strict);
+
+}  // namespace cli

@@ -14,6 +14,8 @@
 #include "files/full_io.h"
 #include "files/result.h"
 
+namespace cli {
+
 namespace {
 
 constexpr std::size_t kPieceLength = 256 * 1024;
@@ -23,7 +25,7 @@ dted::CellCheck unreadable(const std::string& path, const std::string& why) {
 }
 
 dted::CellCheck unreadable(const std::string& path, int error) {
-    return unreadable(path, dted::systemReason(path, error));
+    return unreadable(path, files::systemReason(path, error));
 }
 
 }  // namespace
@@ -36,7 +38,7 @@ dted::CellCheck checkCellFile(const std::string& path, dted::CheckLimits limits)
     dted::CellChecker checker(path, limits);
     std::vector<unsigned char> piece(kPieceLength);
     for (;;) {
-        const ssize_t got = dted::readFully(fd, piece.data(), piece.size());
+        const ssize_t got = files::readFully(fd, piece.data(), piece.size());
         if (got < 0) {
             const int error = errno;
             ::close(fd);
@@ -115,3 +117,5 @@ std::vector<dted::CellCheck> checkCells(const std::vector<std::string>& paths, d
     for (auto& worker : workers) worker.join();
     return checks;
 }
+
+}  // namespace cli

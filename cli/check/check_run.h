@@ -8,6 +8,8 @@
 
 #include "dted/cell_check.h"
 
+namespace cli {
+
 // Reads the file at `path` through a small buffer into the checker.
 dted::CellCheck checkCellFile(const std::string& path, dted::CheckLimits limits);
 
@@ -23,3 +25,5 @@ bool checkArchive(const std::string& path, dted::CheckLimits limits, std::vector
 // `report` in the order given, as soon as it and those before it are done.
 std::vector<dted::CellCheck> checkCells(const std::vector<std::string>& paths, dted::CheckLimits limits, int jobs,
                                         const std::function<void(const dted::CellCheck&)>& report);
+
+}  // namespace cli

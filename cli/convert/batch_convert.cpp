@@ -6,7 +6,10 @@
 #include "batch/archive_cells.h"
 #include "batch/batch_run.h"
 #include "batch/cell_search.h"
+#include "cli/convert/single_convert.h"
 #include "batch/terminal_text.h"
+
+namespace cli {
 
 namespace {
 
@@ -24,12 +27,12 @@ void printSummary(std::size_t converted, std::optional<std::size_t> skipped, std
 }
 
 // A cell's options as letters on a started worker's command line.
-std::string optionLetters(const CellOptions& options) {
+std::string optionLetters(const batch::CellOptions& options) {
     return {options.force ? 'f' : '-', options.acceptDamaged ? 'a' : '-', options.sync ? 's' : '-',
             options.skipExisting ? 'k' : '-'};
 }
 
-CellOptions optionsFrom(const std::string& letters) {
+batch::CellOptions optionsFrom(const std::string& letters) {
     const auto has = [&](char letter) { return letters.find(letter) != std::string::npos; };
     return {has('f'), has('a'), has('s'), has('k')};
 }
@@ -37,32 +40,34 @@ CellOptions optionsFrom(const std::string& letters) {
 }  // namespace
 
 int runConvertWorker(int argc, char** argv) {
-    return runBatchWorker(argc, argv, [](const CellJob& cell, const std::string& letters) {
+    return batch::runBatchWorker(argc, argv, [](const batch::CellJob& cell, const std::string& letters) {
         return convertCell(cell.input, cell.output, optionsFrom(letters));
     });
 }
 
 int convertBatch(const CommandLine& command) {
-    CellSearch search = findCells(command.paths, command.outputFolder, command.level, listArchiveCells);
-    const BatchPlan plan{std::move(search.cells), std::move(search.failures), std::move(search.notes)};
-    const CellOptions options{command.force, command.acceptDamaged, command.sync, command.skipExisting};
+    batch::CellSearch search = batch::findCells(command.paths, command.outputFolder, command.level, batch::listArchiveCells);
+    const batch::BatchPlan plan{std::move(search.cells), std::move(search.failures), std::move(search.notes)};
+    const batch::CellOptions options{command.force, command.acceptDamaged, command.sync, command.skipExisting};
     // A cell of an archive is unpacked here, in the archive's order, and
     // the worker converts it from memory.
     cell_archive::EntryUnpacker unpacker;
-    UnpackedCell unpacked;
-    const auto unpack = [&](const CellJob& cell) {
-        if (!cell.archive.empty()) unpacked = unpackCell(unpacker, cell);
+    batch::UnpackedCell unpacked;
+    const auto unpack = [&](const batch::CellJob& cell) {
+        if (!cell.archive.empty()) unpacked = batch::unpackCell(unpacker, cell);
     };
-    const auto convert = [&](const CellJob& cell) {
+    const auto convert = [&](const batch::CellJob& cell) {
         if (cell.archive.empty()) return convertCell(cell.input, cell.output, options);
-        if (unpacked.fd < 0) return CellReport{false, kEntryUnreadable + ("\n" + escapedForTerminal(unpacked.failure))};
+        if (unpacked.fd < 0) return batch::CellReport{false, batch::kEntryUnreadable + ("\n" + batch::escapedForTerminal(unpacked.failure))};
         return convertCell(cell.input, cell.output, options, unpacked.fd);
     };
-    const BatchTally tally = runBatch(plan,
+    const batch::BatchTally tally = batch::runBatch(plan,
                                       {command.jobs, command.skipExisting, command.quiet, command.progressLines,
                                        command.sync, optionLetters(options)},
                                       convert, unpack);
     printSummary(tally.written, command.skipExisting ? std::optional<std::size_t>(tally.skipped) : std::nullopt,
                  tally.failed, plan.notes.size());
-    return endSummary(tally);
+    return batch::endSummary(tally);
 }
+
+}  // namespace cli

@@ -2,6 +2,8 @@
 
 #include "cli/convert/command_line.h"
 
+namespace cli {
+
 // harlune-convert -o OUTDIR [-j N] [--force] [-q] INPUT...: converts every
 // cell found, lists the failures and a summary on stderr, and gives the exit
 // status: 0 all converted, 1 any failed. A stop signal ends the process by
@@ -12,3 +14,5 @@ int convertBatch(const CommandLine& command);
 // its arguments here first: the exit status of the worker, or -1 when they
 // start no worker.
 int runConvertWorker(int argc, char** argv);
+
+}  // namespace cli

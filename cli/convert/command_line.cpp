@@ -3,6 +3,8 @@
 #include "batch/number_argument.h"
 #include "batch/option_value.h"
 
+namespace cli {
+
 namespace {
 
 const char* const kUsage =
@@ -113,21 +115,21 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--progress-lines") {
             command.progressLines = true;
             batchOnly(arg);
-        } else if (isOption(arg, "-o")) {
-            if (!optionValue(arg, "-o", argc, argv, i, value) || value.empty()) {
+        } else if (batch::isOption(arg, "-o")) {
+            if (!batch::optionValue(arg, "-o", argc, argv, i, value) || value.empty()) {
                 command.usageError = "-o needs a folder";
             } else if (!command.outputFolder.empty()) {
                 command.usageError = "-o given twice";
             }
             command.outputFolder = value;
-        } else if (isOption(arg, "-j")) {
+        } else if (batch::isOption(arg, "-j")) {
             batchOnly("-j");
-            if (!optionValue(arg, "-j", argc, argv, i, value) || !readNumber(value, 1, kMostJobs, command.jobs)) {
+            if (!batch::optionValue(arg, "-j", argc, argv, i, value) || !batch::readNumber(value, 1, kMostJobs, command.jobs)) {
                 command.usageError = "-j needs a number of cells from 1 to " + std::to_string(kMostJobs);
             }
-        } else if (isOption(arg, "--level")) {
+        } else if (batch::isOption(arg, "--level")) {
             batchOnly("--level");
-            if (!optionValue(arg, "--level", argc, argv, i, value) || !readNumber(value, 0, 2, command.level)) {
+            if (!batch::optionValue(arg, "--level", argc, argv, i, value) || !batch::readNumber(value, 0, 2, command.level)) {
                 command.usageError = "--level needs a level: 0, 1 or 2";
             }
         } else if (arg == "--") {
@@ -142,3 +144,5 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     command.usageError = checkForm(command, batchOptionSeen);
     return command;
 }
+
+}  // namespace cli

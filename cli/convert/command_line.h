@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace cli {
+
 enum class CommandForm { Help, Version, Single, Batch };
 
 struct CommandLine {
@@ -26,3 +28,5 @@ CommandLine parseCommandLine(int argc, const char* const* argv);
 const char* usageText();
 
 inline const char* const kProgramName = "harlune-convert";
+
+}  // namespace cli

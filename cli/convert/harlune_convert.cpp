@@ -11,26 +11,26 @@
 #include "files/write_signals.h"
 
 int main(int argc, char** argv) {
-    ignoreSignalsThatKillWrites();
-    if (const int worker = runConvertWorker(argc, argv); worker >= 0) return worker;
-    prepareConsole();
-    const CommandLine command = parseCommandLine(argc, argv);
+    files::ignoreSignalsThatKillWrites();
+    if (const int worker = cli::runConvertWorker(argc, argv); worker >= 0) return worker;
+    batch::prepareConsole();
+    const cli::CommandLine command = cli::parseCommandLine(argc, argv);
     if (!command.usageError.empty()) {
-        std::cerr << usageErrorText(kProgramName, command.usageError);
-        return kExitUsage;
+        std::cerr << batch::usageErrorText(cli::kProgramName, command.usageError);
+        return batch::kExitUsage;
     }
     switch (command.form) {
-        case CommandForm::Help:
-            std::cout << usageText();
-            return kExitSuccess;
-        case CommandForm::Version:
+        case cli::CommandForm::Help:
+            std::cout << cli::usageText();
+            return batch::kExitSuccess;
+        case cli::CommandForm::Version:
             std::cout << "harlune-convert " HARLUNE_VERSION "\n";
-            return kExitSuccess;
-        case CommandForm::Batch:
-            return convertBatch(command);
-        case CommandForm::Single:
+            return batch::kExitSuccess;
+        case cli::CommandForm::Batch:
+            return cli::convertBatch(command);
+        case cli::CommandForm::Single:
             break;
     }
-    return convertOneCell(command.paths[0], command.paths[1], {command.force, command.acceptDamaged, command.sync},
+    return cli::convertOneCell(command.paths[0], command.paths[1], {command.force, command.acceptDamaged, command.sync},
                           command.quiet);
 }

@@ -2,6 +2,8 @@
 
 #include "batch/number_argument.h"
 
+namespace cli {
+
 namespace {
 
 const char* const kUsage =
@@ -70,8 +72,8 @@ std::string readRange(int argc, const char* const* argv, int& i, InfoCommand& co
     }
     int low = 0;
     int high = 0;
-    if (i + 2 >= argc || !readNumber(argv[i + 1], kLowestHeight, kHighestHeight, low) ||
-        !readNumber(argv[i + 2], kLowestHeight, kHighestHeight, high) || low >= high) {
+    if (i + 2 >= argc || !batch::readNumber(argv[i + 1], kLowestHeight, kHighestHeight, low) ||
+        !batch::readNumber(argv[i + 2], kLowestHeight, kHighestHeight, high) || low >= high) {
         return usage;
     }
     command.range = view::HeightRange{low, high};
@@ -109,7 +111,7 @@ InfoCommand parseInfoCommandLine(int argc, const char* const* argv) {
                 target = argv[++i];
         } else if (arg == "--size") {
             sizeSeen = true;
-            if (!hasValue || !readNumber(argv[++i], kSmallestSize, kLargestSize, command.size)) {
+            if (!hasValue || !batch::readNumber(argv[++i], kSmallestSize, kLargestSize, command.size)) {
                 command.usageError = "--size needs a number of pixels from " + std::to_string(kSmallestSize) + " to " +
                                      std::to_string(kLargestSize);
             }
@@ -128,3 +130,5 @@ InfoCommand parseInfoCommandLine(int argc, const char* const* argv) {
     if (command.usageError.empty()) command.usageError = checkForm(command, sizeSeen);
     return command;
 }
+
+}  // namespace cli

@@ -7,6 +7,8 @@
 
 #include "view/relief_picture.h"
 
+namespace cli {
+
 enum class InfoForm { Report, Help, Version };
 
 struct InfoCommand {
@@ -26,3 +28,5 @@ struct InfoCommand {
 InfoCommand parseInfoCommandLine(int argc, const char* const* argv);
 
 const char* infoUsageText();
+
+}  // namespace cli

@@ -5,7 +5,10 @@
 #include <sstream>
 
 #include "view/summary_lines.h"
+#include "batch/json_text.h"
 #include "batch/terminal_text.h"
+
+namespace cli {
 
 namespace {
 
@@ -15,16 +18,10 @@ std::string formatted(const char* format, double value) {
     return text;
 }
 
-std::string unicodeEscape(unsigned char c) {
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\u%04x", c);
-    return escape;
-}
-
 // Where the bytes from `i` on begin a whole UTF-8 character, its length; else 0.
 std::size_t utf8Length(const std::string& text, std::size_t i) {
     char32_t codePoint = 0;
-    return utf8SequenceLength(text, i, codePoint);
+    return batch::utf8SequenceLength(text, i, codePoint);
 }
 
 bool isUtf8(const std::string& text) {
@@ -47,8 +44,6 @@ std::string hexBytes(const std::string& text) {
     return hex;
 }
 
-constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
-
 // One key and value after another, commas between.
 class JsonObject {
 public:
@@ -56,15 +51,15 @@ public:
     // alone would not tell which file it is, `key`_bytes in hex too.
     JsonObject& name(const char* key, const std::string& value) {
         text(key, value);
-        if (!isUtf8(value)) raw((std::string(key) + "_bytes").c_str(), jsonString(hexBytes(value)));
+        if (!isUtf8(value)) raw((std::string(key) + "_bytes").c_str(), batch::jsonString(hexBytes(value)));
         return *this;
     }
     JsonObject& raw(const char* key, const std::string& value) {
-        out_ << (first_ ? "{" : ",") << jsonString(key) << ":" << value;
+        out_ << (first_ ? "{" : ",") << batch::jsonString(key) << ":" << value;
         first_ = false;
         return *this;
     }
-    JsonObject& text(const char* key, const std::string& value) { return raw(key, jsonString(value)); }
+    JsonObject& text(const char* key, const std::string& value) { return raw(key, batch::jsonString(value)); }
     JsonObject& number(const char* key, long long value) { return raw(key, std::to_string(value)); }
     JsonObject& number(const char* key, double value) { return raw(key, formatted("%.6f", value)); }
     JsonObject& flag(const char* key, bool value) { return raw(key, value ? "true" : "false"); }
@@ -118,38 +113,17 @@ std::string jsonTenthsAsSeconds(const std::optional<int>& tenths) {
 
 }  // namespace
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            out += unicodeEscape(c);
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (const std::size_t length = utf8Length(text, i)) {
-            out.append(text, i, length);
-            i += length - 1;
-        } else {
-            out += kReplacementCharacter;
-        }
-    }
-    return out + "\"";
-}
-
 std::string textReport(const InfoReport& report) {
     std::vector<view::SummaryLine> lines = view::summaryLines(report.summary);
     if (!report.picture.empty() && report.pictureResult.ok) lines.push_back({"picture", report.picture});
     // Header texts come from the file as much as the paths do.
-    for (auto& line : lines) line.value = escapedForTerminal(line.value);
-    return escapedForTerminal(report.path) + "\n" + view::alignedText(lines);
+    for (auto& line : lines) line.value = batch::escapedForTerminal(line.value);
+    return batch::escapedForTerminal(report.path) + "\n" + view::alignedText(lines);
 }
 
-std::string failureText(const dted::Result& failure) {
+std::string failureText(const files::Result& failure) {
     return "harlune-info: " + failure.message +
-           (failure.detail.empty() ? "" : "\n" + escapedForTerminal(failure.detail));
+           (failure.detail.empty() ? "" : "\n" + batch::escapedForTerminal(failure.detail));
 }
 
 std::string jsonReport(const InfoReport& report) {
@@ -199,3 +173,5 @@ std::string jsonReport(const InfoReport& report) {
     }
     return json.str();
 }
+
+}  // namespace cli

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         bool ok = true;
         if (arg == "-h" || arg == "--help") {
             std::cout << kUsage;
-            return kExitSuccess;
+            return batch::kExitSuccess;
         } else if (arg == "--lines" && hasValue) {
             ok = readNumber(argv[++i], 1, dted::kMaxCount, cell.lonLines);
             linesGiven = true;
@@ -59,20 +59,20 @@ int main(int argc, char** argv) {
             ok = false;
         }
         if (!ok) {
-            std::cerr << usageErrorText("harlune-sample", "bad argument " + arg);
-            return kExitUsage;
+            std::cerr << batch::usageErrorText("harlune-sample", "bad argument " + arg);
+            return batch::kExitUsage;
         }
     }
     if (output.empty()) {
-        std::cerr << usageErrorText("harlune-sample", "expected OUTPUT");
-        return kExitUsage;
+        std::cerr << batch::usageErrorText("harlune-sample", "expected OUTPUT");
+        return batch::kExitUsage;
     }
     if (!linesGiven) cell.lonLines = dted::level1LinesAt(cell.originLatDegrees);
     dted::fillSyntheticCell(cell);
-    const dted::Result written = writeDTEDData(output);
+    const files::Result written = writeDTEDData(output);
     if (!written.ok) {
         std::cerr << written.text() << '\n';
-        return kExitFailure;
+        return batch::kExitFailure;
     }
-    return kExitSuccess;
+    return batch::kExitSuccess;
 }

@@ -4,7 +4,7 @@
 
 #include "files/bulk_memory.h"
 
-namespace dted {
+namespace files {
 
 namespace {
 
@@ -27,4 +27,4 @@ void* allocateBulk(std::size_t bytes) {
     return block;
 }
 
-}  // namespace dted
+}  // namespace files

@@ -8,7 +8,7 @@
 #include "files/folder_sync.h"
 #include "files/result.h"
 
-namespace dted {
+namespace files {
 
 int openForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
 
@@ -62,4 +62,4 @@ bool syncFolder(const std::string& folder) {
     return synced;
 }
 
-}  // namespace dted
+}  // namespace files

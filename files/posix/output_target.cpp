@@ -1,8 +1,8 @@
 #include "files/output_target.h"
 
-#include "dted/messages.h"
+#include "files/messages.h"
 
-namespace dted {
+namespace files {
 
 namespace {
 
@@ -61,4 +61,4 @@ OutputLook lookAtOutput(const std::string& path, const std::vector<SeenFile>& re
     return look;
 }
 
-}  // namespace dted
+}  // namespace files

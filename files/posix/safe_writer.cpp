@@ -19,11 +19,11 @@
 #include <functional>
 
 #include "files/folder_sync.h"
-#include "dted/messages.h"
+#include "files/messages.h"
 #include "files/full_io.h"
 #include "files/temporary_names.h"
 
-namespace dted {
+namespace files {
 
 namespace {
 
@@ -177,7 +177,7 @@ void removeTemporaryFiles(const std::string& target, pid_t writer) {
 
 const char* pendingTemporaryFile() { return pendingSet ? pendingPath.data() : ""; }
 
-CellOutput::~CellOutput() {
+SafeWriter::~SafeWriter() {
     const int saved = errno;
     if (fd_ >= 0) ::close(fd_);
     if (!temporary_.empty() && !published_) {
@@ -187,7 +187,7 @@ CellOutput::~CellOutput() {
     errno = saved;
 }
 
-Result CellOutput::open() {
+Result SafeWriter::open() {
     const OutputLook look = lookAtOutput(target_);
     if (!look.refusal.ok) return look.refusal;
     if (options_.replace == ReplacePolicy::Replace) replaced_ = options_.seen ? options_.seen : look.existing;
@@ -201,14 +201,14 @@ Result CellOutput::open() {
 
 // Kept to the file's length: a cell that ends short of the room (a stopped
 // run) leaves no blocks past its end.
-void CellOutput::reserve(std::uint64_t length) {
+void SafeWriter::reserve(std::uint64_t length) {
     if (fd_ >= 0) ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
 }
 
 // A replaced file keeps its permission bits and, where the process may, its
 // owner and group; never the set-user-ID, set-group-ID and sticky bits, which
 // would hand the new bytes the old file's powers.
-Result CellOutput::publish() {
+Result SafeWriter::publish() {
     if (fd_ < 0) return Result::failure(text::kCouldNotWrite, systemReason(target_, EBADF));
     mode_t mode = newFileMode();
     if (replaced_ && S_ISREG(replaced_->status.st_mode)) {
@@ -234,7 +234,7 @@ Result CellOutput::publish() {
     return Result::success();
 }
 
-Result CellOutput::takeFreeName() {
+Result SafeWriter::takeFreeName() {
     if (publishWithoutReplacing(temporary_.c_str(), target_.c_str()) == 0) return Result::success();
     if (errno != EEXIST) return writeFailure();
     if (isFolder(target_)) return Result::failure(text::kCouldNotWrite, systemReason(target_, EISDIR));
@@ -246,7 +246,7 @@ Result CellOutput::takeFreeName() {
 // and a file that took the name meanwhile is swapped back unharmed. A file
 // system that cannot exchange gets the look, then the rename: two calls, a
 // few microseconds apart.
-Result CellOutput::replaceSeenFile() {
+Result SafeWriter::replaceSeenFile() {
     struct stat now {};
     if (::lstat(target_.c_str(), &now) != 0) return errno == ENOENT ? takeFreeName() : writeFailure();
     const Result changed = Result::failure(text::kOutputChanged, target_);
@@ -268,8 +268,8 @@ Result CellOutput::replaceSeenFile() {
     return changed;
 }
 
-void CellOutput::forgetPending() {
+void SafeWriter::forgetPending() {
     if (pendingSet && temporary_ == pendingPath.data()) pendingSet = 0;
 }
 
-}  // namespace dted
+}  // namespace files

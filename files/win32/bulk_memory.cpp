@@ -2,7 +2,7 @@
 
 #include "files/bulk_memory.h"
 
-namespace dted {
+namespace files {
 
 // Windows gives large pages only to accounts granted the right to lock
 // memory, so ordinary pages serve.
@@ -10,4 +10,4 @@ void adviseHugePages(void*, std::size_t) {}
 
 void* allocateBulk(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
 
-}  // namespace dted
+}  // namespace files

@@ -8,7 +8,7 @@
 #include "files/folder_sync.h"
 #include "files/win32/wide_paths.h"
 
-namespace dted {
+namespace files {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string lastFailure(const std::string& path) { return win32Reason(path, last
 
 bool syncFolder(const std::string&) { return true; }
 
-}  // namespace dted
+}  // namespace files

@@ -3,11 +3,11 @@
 // that looking never stands in another program's way.
 #include <windows.h>
 
-#include "dted/messages.h"
+#include "files/messages.h"
 #include "files/output_target.h"
 #include "files/win32/wide_paths.h"
 
-namespace dted {
+namespace files {
 
 namespace {
 
@@ -76,4 +76,4 @@ OutputLook lookAtOutput(const std::string& path, const std::vector<SeenFile>& re
     return look;
 }
 
-}  // namespace dted
+}  // namespace files

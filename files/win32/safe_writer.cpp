@@ -15,12 +15,12 @@
 #include <functional>
 
 #include "files/safe_writer.h"
-#include "dted/messages.h"
+#include "files/messages.h"
 #include "files/full_io.h"
 #include "files/temporary_names.h"
 #include "files/win32/wide_paths.h"
 
-namespace dted {
+namespace files {
 
 namespace {
 
@@ -160,7 +160,7 @@ void removeTemporaryFiles(const std::string& target, pid_t writer) {
 
 const char* pendingTemporaryFile() { return pendingSet ? pendingPath.data() : ""; }
 
-CellOutput::~CellOutput() {
+SafeWriter::~SafeWriter() {
     const int saved = errno;
     if (fd_ >= 0) ::_close(fd_);
     if (!temporary_.empty() && !published_) {
@@ -170,7 +170,7 @@ CellOutput::~CellOutput() {
     errno = saved;
 }
 
-Result CellOutput::open() {
+Result SafeWriter::open() {
     const OutputLook look = lookAtOutput(target_);
     if (!look.refusal.ok) return look.refusal;
     if (options_.replace == ReplacePolicy::Replace) replaced_ = options_.seen ? options_.seen : look.existing;
@@ -183,11 +183,11 @@ Result CellOutput::open() {
 }
 
 // Not asked for on Windows: the file grows as it is written.
-void CellOutput::reserve(std::uint64_t) {}
+void SafeWriter::reserve(std::uint64_t) {}
 
 // The file keeps the permissions it was given in its folder, as any new
 // file there would.
-Result CellOutput::publish() {
+Result SafeWriter::publish() {
     if (fd_ < 0) return Result::failure(text::kCouldNotWrite, systemReason(target_, EBADF));
     if (options_.sync && !::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(fd_)))) {
         return Result::failure(text::kCouldNotWrite, win32Reason(target_, ::GetLastError()));
@@ -202,20 +202,20 @@ Result CellOutput::publish() {
     return Result::success();
 }
 
-Result CellOutput::takeFreeName() { return moveOnto(temporary_, target_, options_.sync ? MOVEFILE_WRITE_THROUGH : 0); }
+Result SafeWriter::takeFreeName() { return moveOnto(temporary_, target_, options_.sync ? MOVEFILE_WRITE_THROUGH : 0); }
 
 // Leave to replace covers the file the run saw and no other. Between the
 // look and the move lies the time of one call: a file that takes the name
 // in that moment is replaced, which an exchange of names would prevent.
-Result CellOutput::replaceSeenFile() {
+Result SafeWriter::replaceSeenFile() {
     const std::optional<SeenFile> now = seeFile(target_);
     if (!now) return takeFreeName();
     if (!replaced_->unchanged(now->status)) return Result::failure(text::kOutputChanged, target_);
     return moveOnto(temporary_, target_, MOVEFILE_REPLACE_EXISTING | (options_.sync ? MOVEFILE_WRITE_THROUGH : 0));
 }
 
-void CellOutput::forgetPending() {
+void SafeWriter::forgetPending() {
     if (pendingSet && temporary_ == pendingPath.data()) pendingSet = 0;
 }
 
-}  // namespace dted
+}  // namespace files

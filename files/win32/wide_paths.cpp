@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace dted {
+namespace files {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::string win32Reason(const std::string& path, unsigned long win32Error) {
     return path + ": Windows error " + std::to_string(win32Error);
 }
 
-}  // namespace dted
+}  // namespace files

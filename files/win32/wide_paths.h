@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace dted {
+namespace files {
 
 std::wstring widened(const std::string& utf8);
 std::string narrowed(const std::wstring& utf16);
@@ -23,4 +23,4 @@ int errnoFor(unsigned long win32Error);
 // "path: reason" for a Win32 error.
 std::string win32Reason(const std::string& path, unsigned long win32Error);
 
-}  // namespace dted
+}  // namespace files

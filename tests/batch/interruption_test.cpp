@@ -24,7 +24,7 @@ using namespace testing_support;
 constexpr int kCells = 8;
 
 bool isTemporaryName(const std::string& name) {
-    return name[0] == '.' && name.find(dted::kTemporaryMarker) != std::string::npos;
+    return name[0] == '.' && name.find(files::kTemporaryMarker) != std::string::npos;
 }
 
 // The batch in a process group of its own, as a shell starts a job, with the

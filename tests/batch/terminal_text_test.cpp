@@ -19,7 +19,7 @@ void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 class TerminalText : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(TerminalText, EscapesWhatATerminalWouldActOn) {
-    EXPECT_EQ(escapedForTerminal(GetParam().text), GetParam().printed);
+    EXPECT_EQ(batch::escapedForTerminal(GetParam().text), GetParam().printed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"EscapeSequence", "\033]0;owned\007x", "\\033]0;owned\\ax"},
                       EscapeCase{"OtherControlsInOctal", std::string("a\0b\001\177", 5), "a\\000b\\001\\177"},
                       EscapeCase{"BackslashDoubledUnlessASeparator", "a\\nb",
-                                 kBackslashSeparatesFolders ? "a\\nb" : "a\\\\nb"},
+                                 batch::kBackslashSeparatesFolders ? "a\\nb" : "a\\\\nb"},
                       EscapeCase{"ValidUtf8Kept", "Z\xc3\xbcrich/\xe5\x9c\xb0\xe5\x9b\xb3/\xf0\x9f\x97\xba.dt1",
                                  "Z\xc3\xbcrich/\xe5\x9c\xb0\xe5\x9b\xb3/\xf0\x9f\x97\xba.dt1"},
                       EscapeCase{"InvalidBytes", "\xff\xfe.dt1", "\\xff\\xfe.dt1"},

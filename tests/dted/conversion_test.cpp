@@ -158,7 +158,7 @@ TEST(Conversion, ASinkFailureStopsTheStream) {
     int calls = 0;
     const auto result = dted::streamCell(1, 2, {}, records, [&calls](const unsigned char*, std::size_t) {
         ++calls;
-        return dted::Result::failure("File could not be written", "out.dt2: No space left on device");
+        return files::Result::failure("File could not be written", "out.dt2: No space left on device");
     });
     EXPECT_EQ(result.text(), "File could not be written\nout.dt2: No space left on device");
     EXPECT_EQ(calls, 1);

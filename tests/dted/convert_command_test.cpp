@@ -104,7 +104,7 @@ TEST(ConvertRun, DamagedInputIsConvertedOnlyWhenAcceptedAndStaysMarked) {
         std::string question;
         const auto outcome = dted::runConvertCommand(
             dir / "in.dt1", dir / c.out, [](const std::string&) { return false; },
-            [&question, &c](const dted::Result& damage) {
+            [&question, &c](const files::Result& damage) {
                 question = damage.text();
                 return c.accept;
             });
@@ -145,7 +145,7 @@ TEST(ConvertRun, OnlyDamagedRecordsThatReachTheOutputAreCounted) {
         writeFile(dir / "in.dt1", cell);
         const auto outcome = dted::runConvertCommand(
             dir / "in.dt1", dir / "out.dt0", [](const std::string&) { return false; },
-            [](const dted::Result&) { return true; });
+            [](const files::Result&) { return true; });
         ASSERT_EQ(outcome.status, ConvertStatus::Written) << outcome.result.text();
         EXPECT_EQ(outcome.result.detail, (dir / "out.dt0") + c.said) << "record " << c.damagedRecord;
     }

@@ -235,8 +235,8 @@ TEST(CellSummary, StreamedFromTheFileAsFromTheWholeDataArea) {
         c.change(cell);
         writeFile(dir / "c.dt1", cell);
         dted::CellSummary streamed;
-        const dted::Result read = dted::summarizeFile(dir / "c.dt1", streamed);
-        const dted::Result whole = getDTEDData(dir / "c.dt1");
+        const files::Result read = dted::summarizeFile(dir / "c.dt1", streamed);
+        const files::Result whole = getDTEDData(dir / "c.dt1");
         EXPECT_EQ(read.message, whole.message) << c.name;
         EXPECT_EQ(read.detail, whole.detail) << c.name;
         if (!whole.ok) continue;

@@ -216,7 +216,7 @@ TEST(CrashedWorker, OnlyItsOwnTemporaryFileIsRemoved) {
     TempDir out;
     const std::string output = out / "n45.dt2";
     // A run of another, living process writing the same output.
-    const std::string othersFile = dted::temporaryFilePrefix(output, ::getpid()) + "abcdef";
+    const std::string othersFile = files::temporaryFilePrefix(output, ::getpid()) + "abcdef";
     writeFile(othersFile, {'w', 'i', 'p'});
 
     const auto run = scene.run({"-j", "1", "-o", out.path(), scene.dir / "n45.dt1"}, output, "write", "signal:9");

@@ -20,13 +20,13 @@
 namespace {
 
 using namespace testing_support;
-using dted::ReplacePolicy;
+using files::ReplacePolicy;
 
 const Bytes kCell{'c', 'e', 'l', 'l'};
 
-dted::Result writeCell(const std::string& target, const dted::WriteOptions& options,
+files::Result writeCell(const std::string& target, const files::WriteOptions& options,
                        const std::function<void()>& beforePublishing = nullptr) {
-    dted::CellOutput output(target, options);
+    files::SafeWriter output(target, options);
     if (auto opened = output.open(); !opened.ok) return opened;
     if (auto written = output.append(kCell.data(), kCell.size()); !written.ok) return written;
     if (beforePublishing) beforePublishing();
@@ -44,7 +44,7 @@ enum class AtTarget { Nothing, File, DanglingLink, Folder };
 struct PublishCase {
     const char* name;
     AtTarget before;
-    ReplacePolicy policy;
+    files::ReplacePolicy policy;
     bool appearsWhileWriting;  // what stands at the target is put there after open()
     std::string text;          // the result's text; "out.dt2" stands for the target's path
 };
@@ -91,15 +91,15 @@ const char* const kExists = "Output file exists; use --force to replace it\nout.
 INSTANTIATE_TEST_SUITE_P(
     Targets, Publish,
     ::testing::Values(
-        PublishCase{"NewFile", AtTarget::Nothing, ReplacePolicy::KeepExisting, false, ""},
-        PublishCase{"FileKept", AtTarget::File, ReplacePolicy::KeepExisting, false, kExists},
-        PublishCase{"FileAppearingWhileWritingKept", AtTarget::File, ReplacePolicy::KeepExisting, true, kExists},
-        PublishCase{"DanglingLinkKept", AtTarget::DanglingLink, ReplacePolicy::KeepExisting, false, kExists},
-        PublishCase{"FolderRefused", AtTarget::Folder, ReplacePolicy::KeepExisting, false,
+        PublishCase{"NewFile", AtTarget::Nothing, files::ReplacePolicy::KeepExisting, false, ""},
+        PublishCase{"FileKept", AtTarget::File, files::ReplacePolicy::KeepExisting, false, kExists},
+        PublishCase{"FileAppearingWhileWritingKept", AtTarget::File, files::ReplacePolicy::KeepExisting, true, kExists},
+        PublishCase{"DanglingLinkKept", AtTarget::DanglingLink, files::ReplacePolicy::KeepExisting, false, kExists},
+        PublishCase{"FolderRefused", AtTarget::Folder, files::ReplacePolicy::KeepExisting, false,
                     "File could not be written\nout.dt2: Is a directory"},
-        PublishCase{"FileReplaced", AtTarget::File, ReplacePolicy::Replace, false, ""},
-        PublishCase{"DanglingLinkReplacedByTheFile", AtTarget::DanglingLink, ReplacePolicy::Replace, false, ""},
-        PublishCase{"FolderNotReplaced", AtTarget::Folder, ReplacePolicy::Replace, false,
+        PublishCase{"FileReplaced", AtTarget::File, files::ReplacePolicy::Replace, false, ""},
+        PublishCase{"DanglingLinkReplacedByTheFile", AtTarget::DanglingLink, files::ReplacePolicy::Replace, false, ""},
+        PublishCase{"FolderNotReplaced", AtTarget::Folder, files::ReplacePolicy::Replace, false,
                     "File could not be written\nout.dt2: Is a directory"}),
     [](const ::testing::TestParamInfo<PublishCase>& info) { return std::string(info.param.name); });
 
@@ -120,10 +120,10 @@ TEST_P(ReplaceOnlyWhatWasSeen, AnotherFileOrAChangedOneIsKept) {
     TempDir dir;
     const std::string target = dir / "out.dt2";
     writeFile(target, {'o', 'l', 'd'});
-    const auto seen = dted::seeFile(target);
+    const auto seen = files::seeFile(target);
     ASSERT_TRUE(seen);
 
-    const auto result = writeCell(target, {ReplacePolicy::Replace, false, seen}, [&] { c.meanwhile(target); });
+    const auto result = writeCell(target, {files::ReplacePolicy::Replace, false, seen}, [&] { c.meanwhile(target); });
 
     EXPECT_EQ(result.text(),
               c.published ? "" : "Output file changed while it was being written; it is kept\n" + target);
@@ -176,7 +176,7 @@ TEST_P(NoFileAtTheTarget, IsRefusedWithTheReasonEvenWithLeave) {
     if (c.make(target.c_str()) != 0 && errno == EPERM) GTEST_SKIP() << "no leave to make device nodes here";
     ASSERT_EQ(dir.entries(), std::vector<std::string>{"out.dt2"});
 
-    const auto result = writeCell(target, ReplacePolicy::Replace);
+    const auto result = writeCell(target, files::ReplacePolicy::Replace);
 
     EXPECT_EQ(result.text(), "File could not be written\n" + target + ": " + c.why);
     struct stat info {};
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NoFileAtTheTarget,
 TEST(Publish, AnOutputNeverPublishedLeavesNothing) {
     TempDir dir;
     {
-        dted::CellOutput output(dir / "out.dt2", {});
+        files::SafeWriter output(dir / "out.dt2", {});
         ASSERT_TRUE(output.open().ok);
         ASSERT_TRUE(output.append(kCell.data(), kCell.size()).ok);
         EXPECT_EQ(dir.entries().size(), 1u);
@@ -227,7 +227,7 @@ TEST_P(Replacement, KeepsPermissionsOwnerAndGroupButNoSpecialBits) {
     ASSERT_EQ(::chown(target.c_str(), owner, group), 0);
     ASSERT_EQ(::chmod(target.c_str(), c.before), 0);
 
-    ASSERT_TRUE(writeCell(target, ReplacePolicy::Replace).ok);
+    ASSERT_TRUE(writeCell(target, files::ReplacePolicy::Replace).ok);
 
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
@@ -252,12 +252,12 @@ TEST(TemporaryFiles, AWriterRemovesThoseOfEndedWritersOfItsTargetOnly) {
     const std::string target = dir / "out.dt2";
     const pid_t ended = aProcessThatHasEnded();
     const auto nameOf = [](const std::string& prefix) { return prefix.substr(prefix.rfind('/') + 1) + "abcdef"; };
-    const std::string stale = nameOf(dted::temporaryFilePrefix(target, ended));
-    const std::string living = nameOf(dted::temporaryFilePrefix(target, ::getppid()));
-    const std::string otherTarget = nameOf(dted::temporaryFilePrefix(dir / "other.dt2", ended));
+    const std::string stale = nameOf(files::temporaryFilePrefix(target, ended));
+    const std::string living = nameOf(files::temporaryFilePrefix(target, ::getppid()));
+    const std::string otherTarget = nameOf(files::temporaryFilePrefix(dir / "other.dt2", ended));
     for (const auto& name : {stale, living, otherTarget}) writeFile(dir / name, {'t', 'm', 'p'});
 
-    ASSERT_TRUE(writeCell(target, ReplacePolicy::KeepExisting).ok);
+    ASSERT_TRUE(writeCell(target, files::ReplacePolicy::KeepExisting).ok);
 
     std::vector<std::string> expected{"out.dt2", living, otherTarget};
     std::sort(expected.begin(), expected.end());

@@ -75,7 +75,7 @@ Bytes streamedCell(int from, int to, const std::vector<bool>& damaged) {
     const auto result =
         dted::streamCell(from, to, damaged, records, [&out](const unsigned char* bytes, std::size_t length) {
             out.insert(out.end(), bytes, bytes + length);
-            return dted::Result::success();
+            return files::Result::success();
         });
     EXPECT_TRUE(result.ok) << result.text();
     return out;

@@ -25,7 +25,7 @@ TempDir::TempDir() {
             base / ("harlune-test-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++made));
         std::error_code error;
         if (fs::create_directory(candidate, error)) {
-            path_ = dted::narrowed(candidate.wstring());
+            path_ = files::narrowed(candidate.wstring());
             return;
         }
     }
@@ -34,7 +34,7 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code error;
-    fs::remove_all(dted::widened(path_), error);
+    fs::remove_all(files::widened(path_), error);
 }
 
 std::vector<std::string> TempDir::entries() const { return folderEntries(path_); }
@@ -42,8 +42,8 @@ std::vector<std::string> TempDir::entries() const { return folderEntries(path_);
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(dted::widened(folder), error), end; !error && it != end; it.increment(error)) {
-        names.push_back(dted::narrowed(it->path().filename().wstring()));
+    for (fs::directory_iterator it(files::widened(folder), error), end; !error && it != end; it.increment(error)) {
+        names.push_back(files::narrowed(it->path().filename().wstring()));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -51,20 +51,20 @@ std::vector<std::string> folderEntries(const std::string& folder) {
 
 Bytes readFile(const std::string& path) {
     std::error_code error;
-    if (!fs::is_regular_file(dted::widened(path), error)) return {};
-    std::ifstream in(fs::path(dted::widened(path)), std::ios::binary);
+    if (!fs::is_regular_file(files::widened(path), error)) return {};
+    std::ifstream in(fs::path(files::widened(path)), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(fs::path(dted::widened(path)), std::ios::binary | std::ios::trunc);
+    std::ofstream out(fs::path(files::widened(path)), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 CommandResult runCommand(const std::string& command) {
     CommandResult result{-1, {}};
-    FILE* pipe = ::_wpopen(dted::widened(command + " 2>&1").c_str(), L"r");
+    FILE* pipe = ::_wpopen(files::widened(command + " 2>&1").c_str(), L"r");
     if (!pipe) return result;
     std::array<char, 4096> chunk{};
     size_t n = 0;

@@ -243,7 +243,7 @@ TEST(PngFile, HoldsThePictureAndReplacesAnEarlierFile) {
     testing_support::writeFile(path, {'o', 'l', 'd'});
     const dted::ElevationGrid grid = makeGrid(30, 20, hills);
     const view::Image image = view::drawCell(grid, summaryOf(grid)).image;
-    ASSERT_TRUE(view::writePng(path, image, {dted::ReplacePolicy::Replace}).ok);
+    ASSERT_TRUE(view::writePng(path, image, {files::ReplacePolicy::Replace}).ok);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"cell.png"}) << "no temporary file left";
 
     png_image png{};
@@ -261,7 +261,7 @@ TEST(PngFile, FailureNamesThePathAndKeepsTheEarlierFile) {
     testing_support::TempDir dir;
     testing_support::writeFile(dir / "file", {'x'});
     const dted::ElevationGrid grid = makeGrid(3, 3, hills);
-    const dted::Result result = view::writePng(dir / "file/cell.png", view::drawCell(grid, summaryOf(grid)).image, {});
+    const files::Result result = view::writePng(dir / "file/cell.png", view::drawCell(grid, summaryOf(grid)).image, {});
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, "File could not be opened");
     EXPECT_EQ(result.detail, (dir / "file/cell.png") + ": " + (dir / "file") + " is not a folder");

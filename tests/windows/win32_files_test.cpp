@@ -15,19 +15,20 @@
 #include "dted/convert_command.h"
 #include "files/file_access.h"
 #include "dted/messages.h"
+#include "files/messages.h"
 #include "files/win32/wide_paths.h"
 
 namespace {
 
 using namespace testing_support;
-using dted::ReplacePolicy;
+using files::ReplacePolicy;
 
 const Bytes kCell{'c', 'e', 'l', 'l'};
 const Bytes kOld{'o', 'l', 'd'};
 
-dted::Result writeCell(const std::string& target, dted::WriteOptions options,
+files::Result writeCell(const std::string& target, files::WriteOptions options,
                        const std::function<void()>& meanwhile = [] {}) {
-    dted::CellOutput output(target, options);
+    files::SafeWriter output(target, options);
     if (auto opened = output.open(); !opened.ok) return opened;
     if (auto written = output.append(kCell.data(), kCell.size()); !written.ok) return written;
     meanwhile();
@@ -36,11 +37,11 @@ dted::Result writeCell(const std::string& target, dted::WriteOptions options,
 
 // Read through the program's own Win32 calls, which reach long paths.
 Bytes readThroughSeam(const std::string& path) {
-    const int fd = dted::openForReading(path);
+    const int fd = files::openForReading(path);
     if (fd < 0) return {};
     Bytes bytes(64);
-    const auto n = dted::readFullyAt(fd, bytes.data(), bytes.size(), 0);
-    dted::closeKeepingError(fd);
+    const auto n = files::readFullyAt(fd, bytes.data(), bytes.size(), 0);
+    files::closeKeepingError(fd);
     bytes.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
     return bytes;
 }
@@ -55,10 +56,10 @@ class DeviceNames : public ::testing::TestWithParam<NameCase> {};
 TEST_P(DeviceNames, AreRefusedAsOutputsWithTheReasonAndLookAlikesAreWritten) {
     TempDir dir;
     const NameCase& c = GetParam();
-    const auto result = writeCell(dir / c.name, ReplacePolicy::KeepExisting);
+    const auto result = writeCell(dir / c.name, files::ReplacePolicy::KeepExisting);
     if (c.reserved) {
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.message, dted::text::kCouldNotWrite);
+        EXPECT_EQ(result.message, files::text::kCouldNotWrite);
         EXPECT_EQ(result.detail, (dir / c.name) + ": a device name Windows keeps in every folder");
         EXPECT_TRUE(dir.entries().empty());
     } else {
@@ -82,7 +83,7 @@ TEST(DeviceNames, AreRefusedByAWholeConversionBeforeItLooksForAnExistingOutput) 
     const auto outcome =
         dted::runConvertCommand(dir / "n45.dt1", dir / "nul.dt2", [](const std::string&) { return false; });
     EXPECT_EQ(outcome.status, dted::ConvertStatus::Failed);
-    EXPECT_EQ(outcome.result.message, dted::text::kCouldNotWrite);
+    EXPECT_EQ(outcome.result.message, files::text::kCouldNotWrite);
 }
 
 TEST(LongPaths, AreWrittenAndReadPastTheOldLimit) {
@@ -90,20 +91,20 @@ TEST(LongPaths, AreWrittenAndReadPastTheOldLimit) {
     std::string folder = dir.path();
     while (folder.size() < 300) {
         folder += "\\" + std::string(40, 'f');
-        ASSERT_TRUE(::CreateDirectoryW(dted::win32Path(folder).c_str(), nullptr)) << folder;
+        ASSERT_TRUE(::CreateDirectoryW(files::win32Path(folder).c_str(), nullptr)) << folder;
     }
     const std::string target = folder + "\\n45.dt2";
-    const auto written = writeCell(target, ReplacePolicy::KeepExisting);
+    const auto written = writeCell(target, files::ReplacePolicy::KeepExisting);
     ASSERT_TRUE(written.ok) << written.text();
     EXPECT_EQ(readThroughSeam(target), kCell);
-    EXPECT_EQ(writeCell(target, ReplacePolicy::KeepExisting).message, dted::text::kOutputExists);
+    EXPECT_EQ(writeCell(target, files::ReplacePolicy::KeepExisting).message, files::text::kOutputExists);
 }
 
 TEST(Utf8Names, ReachWindowsAsTheSameCharacters) {
     TempDir dir;
     const std::string name = "h\xC3\xB6he-\xCE\xB1.dt2";  // "höhe-α.dt2"
-    ASSERT_TRUE(writeCell(dir / name, ReplacePolicy::KeepExisting).ok);
-    const std::wstring wide = dted::widened(dir.path()) + L"/h\u00F6he-\u03B1.dt2";
+    ASSERT_TRUE(writeCell(dir / name, files::ReplacePolicy::KeepExisting).ok);
+    const std::wstring wide = files::widened(dir.path()) + L"/h\u00F6he-\u03B1.dt2";
     EXPECT_NE(::GetFileAttributesW(wide.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
 }
@@ -111,9 +112,9 @@ TEST(Utf8Names, ReachWindowsAsTheSameCharacters) {
 TEST(Publishing, NeverTakesAnExistingNameUnlessToldTo) {
     TempDir dir;
     writeFile(dir / "n45.dt2", kOld);
-    EXPECT_EQ(writeCell(dir / "n45.dt2", ReplacePolicy::KeepExisting).message, dted::text::kOutputExists);
+    EXPECT_EQ(writeCell(dir / "n45.dt2", files::ReplacePolicy::KeepExisting).message, files::text::kOutputExists);
     EXPECT_EQ(readFile(dir / "n45.dt2"), kOld);
-    EXPECT_TRUE(writeCell(dir / "n45.dt2", ReplacePolicy::Replace).ok);
+    EXPECT_TRUE(writeCell(dir / "n45.dt2", files::ReplacePolicy::Replace).ok);
     EXPECT_EQ(readFile(dir / "n45.dt2"), kCell);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"n45.dt2"});
 }
@@ -121,13 +122,13 @@ TEST(Publishing, NeverTakesAnExistingNameUnlessToldTo) {
 TEST(Publishing, FailsClearlyWhileAnotherProgramHoldsTheOutputOpen) {
     TempDir dir;
     writeFile(dir / "n45.dt2", kOld);
-    const HANDLE held = ::CreateFileW(dted::widened(dir / "n45.dt2").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    const HANDLE held = ::CreateFileW(files::widened(dir / "n45.dt2").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const auto result = writeCell(dir / "n45.dt2", ReplacePolicy::Replace);
+    const auto result = writeCell(dir / "n45.dt2", files::ReplacePolicy::Replace);
     ::CloseHandle(held);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, dted::text::kCouldNotWrite);
+    EXPECT_EQ(result.message, files::text::kCouldNotWrite);
     EXPECT_EQ(result.detail.rfind(dir / "n45.dt2", 0), 0u) << result.detail;
     EXPECT_EQ(readFile(dir / "n45.dt2"), kOld);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"n45.dt2"});
@@ -151,12 +152,12 @@ TEST_P(ReplaceOnlyWhatWasSeen, AnotherFileOrAChangedOneIsKept) {
     TempDir dir;
     const std::string target = dir / "out.dt2";
     writeFile(target, kOld);
-    const auto seen = dted::seeFile(target);
+    const auto seen = files::seeFile(target);
     ASSERT_TRUE(seen);
 
-    const auto result = writeCell(target, {ReplacePolicy::Replace, false, seen}, [&] { c.meanwhile(target); });
+    const auto result = writeCell(target, {files::ReplacePolicy::Replace, false, seen}, [&] { c.meanwhile(target); });
 
-    EXPECT_EQ(result.text(), c.published ? "" : std::string(dted::text::kOutputChanged) + "\n" + target);
+    EXPECT_EQ(result.text(), c.published ? "" : std::string(files::text::kOutputChanged) + "\n" + target);
     EXPECT_EQ(readFile(target), c.left);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.dt2"});
 }
@@ -169,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SeenCase{"AnotherMovedOverIt",
                                [](const std::string& target) {
                                    writeFile(target + ".other", kAnother);
-                                   ASSERT_TRUE(::MoveFileExW(dted::widened(target + ".other").c_str(),
-                                                             dted::widened(target).c_str(), MOVEFILE_REPLACE_EXISTING));
+                                   ASSERT_TRUE(::MoveFileExW(files::widened(target + ".other").c_str(),
+                                                             files::widened(target).c_str(), MOVEFILE_REPLACE_EXISTING));
                                },
                                false, kAnother},
                       SeenCase{"WrittenToInPlace",
@@ -178,13 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                                Bytes{'o', 'l', 'd', '+'}},
                       SeenCase{"RemovedAndAnotherMade",
                                [](const std::string& target) {
-                                   ASSERT_TRUE(::DeleteFileW(dted::widened(target).c_str()));
+                                   ASSERT_TRUE(::DeleteFileW(files::widened(target).c_str()));
                                    writeFile(target, kAnother);
                                },
                                false, kAnother},
                       SeenCase{"RemovedMeanwhile",
                                [](const std::string& target) {
-                                   ASSERT_TRUE(::DeleteFileW(dted::widened(target).c_str()));
+                                   ASSERT_TRUE(::DeleteFileW(files::widened(target).c_str()));
                                },
                                true, kCell}),
     [](const ::testing::TestParamInfo<SeenCase>& info) { return std::string(info.param.name); });
@@ -194,23 +195,23 @@ TEST(TemporaryFiles, OfAWriterThatIsGoneAreRemovedByTheNextButThoseOfThisOneStay
     const std::string target = dir / "n45.dt2";
     // Windows hands out process ids in multiples of four, far below this.
     const pid_t gone = 2147483646;
-    const std::string stale = dted::temporaryFilePrefix(target, gone) + "abcdef";
+    const std::string stale = files::temporaryFilePrefix(target, gone) + "abcdef";
     const std::string own =
-        dted::temporaryFilePrefix(target, static_cast<pid_t>(::GetCurrentProcessId())) + "abcdef";
+        files::temporaryFilePrefix(target, static_cast<pid_t>(::GetCurrentProcessId())) + "abcdef";
     writeFile(stale, kOld);
     writeFile(own, kOld);
-    ASSERT_TRUE(writeCell(target, ReplacePolicy::KeepExisting).ok);
+    ASSERT_TRUE(writeCell(target, files::ReplacePolicy::KeepExisting).ok);
     EXPECT_TRUE(readFile(stale).empty());
     EXPECT_EQ(readFile(own), kOld);
 }
 
 TEST(BatchOutputs, ThatDifferOnlyInCaseClashAndTheFirstInputKeepsTheName) {
     TempDir dir;
-    ASSERT_TRUE(::CreateDirectoryW(dted::widened(dir / "a").c_str(), nullptr));
-    ASSERT_TRUE(::CreateDirectoryW(dted::widened(dir / "b").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(files::widened(dir / "a").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(files::widened(dir / "b").c_str(), nullptr));
     writeFile(dir / "a/n45.dt1", kCell);
     writeFile(dir / "b/N45.DT1", kCell);
-    const CellSearch search = findCells({dir / "a/n45.dt1", dir / "b/N45.DT1"}, dir / "out", 2);
+    const batch::CellSearch search = batch::findCells({dir / "a/n45.dt1", dir / "b/N45.DT1"}, dir / "out", 2);
     ASSERT_EQ(search.cells.size(), 1u);
     EXPECT_EQ(search.cells[0].input, dir / "a/n45.dt1");
     ASSERT_EQ(search.failures.size(), 1u);
