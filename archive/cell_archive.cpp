@@ -3,15 +3,13 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "dted/dted_layout.h"
+#include "files/file_access.h"
 #include "files/full_io.h"
 
 namespace cell_archive {
@@ -105,7 +103,7 @@ ssize_t ArchiveReader::read(unsigned char* buffer, std::size_t length) {
 }
 
 int ArchiveReader::unpack() {
-    const int fd = ::memfd_create("cell", MFD_CLOEXEC);
+    const int fd = files::createMemoryFile("cell");
     if (fd < 0) {
         failure_ = std::string("no room in memory for the entry: ") + std::strerror(errno);
         return -1;
@@ -124,8 +122,8 @@ int ArchiveReader::unpack() {
             break;
         }
     }
-    if (got != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
-        ::close(fd);
+    if (got != 0 || !files::rewindFile(fd)) {
+        files::closeKeepingError(fd);
         return -1;
     }
     return fd;
@@ -134,7 +132,7 @@ int ArchiveReader::unpack() {
 EntryUnpacker::~EntryUnpacker() { drop(); }
 
 void EntryUnpacker::drop() {
-    if (unpacked_ >= 0) ::close(unpacked_);
+    if (unpacked_ >= 0) files::closeKeepingError(unpacked_);
     unpacked_ = -1;
 }
 

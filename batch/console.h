@@ -1,5 +1,5 @@
 // The terminal the command-line programs draw on, one seam for the system's
-// own: console_posix.cpp, console_win32.cpp (the Windows console, in UTF-8).
+// own: posix/console.cpp, win32/console.cpp (the Windows console, in UTF-8).
 #pragma once
 
 #include <cstddef>

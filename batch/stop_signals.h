@@ -2,7 +2,7 @@
 // back but for the moments the batch waits for its workers, so that a stop
 // can never slip in between looking at the flag and going to sleep.
 // On Windows the stops are Ctrl+C, Ctrl+Break and the console closing,
-// reported as SIGINT, SIGBREAK and SIGTERM (stop_signals_win32.cpp).
+// reported as SIGINT, SIGBREAK and SIGTERM (win32/stop_signals.cpp).
 #pragma once
 
 #include <csignal>
@@ -23,7 +23,7 @@ public:
     int caught() const;
 
     // What the system keeps for the batch while it runs: on POSIX the mask
-    // to wait with (stop_signals_posix.h).
+    // to wait with (posix/stop_signal_state.h).
     struct State;
     const State& state() const { return *state_; }
 

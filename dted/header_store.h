@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 
-#include "files/safe_writer.h"
 #include "dted/dted_layout.h"
 #include "files/result.h"
 
@@ -62,5 +61,6 @@ files::Result getDTEDData(const std::string& path, int opened = -1);
 
 // Writes the header store and DATASETLENGTH bytes of cDATASET to `path`
 // through a temporary file in the same folder, given the target's name only
-// once complete; on failure an existing target is left as it was.
-files::Result writeDTEDData(const std::string& path, files::WriteOptions options = {files::ReplacePolicy::Replace, false});
+// once complete, replacing a file of that name; on failure an existing
+// target is left as it was.
+files::Result writeDTEDData(const std::string& path);

@@ -1,4 +1,4 @@
-// For buffers of a whole cell's posts or pixels, written whole right after
+// For large buffers (a whole cell's posts, a picture's pixels), written whole right after
 // they are made: fresh memory faulted in 4 KiB at a time, and cleared first
 // only to be overwritten, would cost more than all the work on it.
 #pragma once
@@ -11,8 +11,8 @@ namespace files {
 
 // Large blocks come in huge pages where the system grants them; new
 // elements are left uninitialised (default-initialised) rather than zeroed.
-// The page calls are the system's own: bulk_memory_posix.cpp,
-// bulk_memory_win32.cpp.
+// The page calls are the system's own: posix/bulk_memory.cpp,
+// win32/bulk_memory.cpp.
 
 // Asks for huge pages over [start, start + length); a hint: where refused,
 // small pages serve.

@@ -1,5 +1,5 @@
 // Folders made for outputs, and what a power cut must not take of them: a
-// cell reported written must still be found from the folder the run began in.
+// file reported written must still be found from the folder the run began in.
 #pragma once
 
 #include <string>
@@ -14,13 +14,12 @@ std::string parentFolder(const std::string& path);
 
 // Flushes the folder's entries to the disk. A file system that cannot flush
 // a folder (EINVAL) has nothing to flush. False with errno set on a failure.
-// The system's own (file_access_posix.cpp); Windows has no call that
-// flushes a folder, and its renames are written through instead.
+// The system's own: posix/folder_sync.cpp, win32/folder_sync.cpp.
 bool syncFolder(const std::string& folder);
 
 // The folders on the way to `folder` that do not exist yet, from `folder`
 // up, then the existing one above the topmost of them: every folder whose
-// entries a cell under `folder` needs flushed. Empty when `folder` exists.
+// entries a file under `folder` needs flushed. Empty when `folder` exists.
 std::vector<std::string> foldersToBeMade(const std::string& folder);
 
 // Flushes each folder; "File could not be written" with the folder and the

@@ -1,5 +1,5 @@
-// Writing a cell file so that no reader ever sees half of it and nothing is
-// replaced that must not be.
+// Writing any file (cells, pictures, world files) so that no reader ever
+// sees half of it and nothing is replaced that must not be.
 #pragma once
 
 #include <sys/types.h>
@@ -26,11 +26,11 @@ struct WriteOptions {
     bool sync = false;  // flush the file before it takes the target's name, and the folder after
     // With Replace, the file the leave was given for, as the run saw it
     // (lookAtOutput); unset, the one at the target when open() runs. Any
-    // other file at the target when the cell is published is kept.
+    // other file at the target when the file is published is kept.
     std::optional<SeenFile> seen;
 };
 
-// A cell being written: a temporary file beside `target`, published under the
+// A file being written: a temporary file beside `target`, published under the
 // target's name only by publish(); destroyed unpublished, it removes the file.
 class SafeWriter {
 public:

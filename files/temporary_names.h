@@ -1,4 +1,4 @@
-// The names of the temporary files cells are written into, the same on
+// The names of the temporary files outputs are written into, the same on
 // every system: ".<name>.harlune-<host>-<pid>-<unique>" beside the target.
 #pragma once
 

@@ -1,13 +1,7 @@
 #include "make/row_reader.h"
 
 #include <cpl_vsi.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -36,32 +30,9 @@ const char* pathOf(const char* name) {
     return *name && std::strncmp(name, kPrefix, std::strlen(kPrefix)) != 0 ? name : nullptr;
 }
 
-// Fills the ranges, which lie end to end from `offset`, resuming after a
-// short read; false when the file ends or fails first.
-bool readRun(int fd, iovec* ranges, int count, vsi_l_offset offset) {
-    for (;;) {
-        while (count > 0 && ranges->iov_len == 0) {
-            ++ranges;
-            --count;
-        }
-        if (count == 0) return true;
-        const ssize_t n = ::preadv(fd, ranges, count, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        offset += static_cast<vsi_l_offset>(n);
-        for (std::size_t done = static_cast<std::size_t>(n); done > 0; ++ranges, --count) {
-            const std::size_t part = std::min(done, ranges->iov_len);
-            ranges->iov_base = static_cast<char*>(ranges->iov_base) + part;
-            ranges->iov_len -= part;
-            done -= part;
-            if (ranges->iov_len > 0) break;
-        }
-    }
-}
-
 int statFile(void*, const char* name, VSIStatBufL* status, int) {
     const char* path = pathOf(name);
-    return path ? ::stat64(path, status) : -1;
+    return path ? VSIStatL(path, status) : -1;
 }
 
 char** listFolder(void*, const char* name, int maxFiles) {
@@ -75,7 +46,7 @@ void* openFile(void*, const char* name, const char* access) {
         return nullptr;
     }
     const char* path = pathOf(name);
-    const int fd = path ? ::open(path, O_RDONLY | O_CLOEXEC) : -1;
+    const int fd = path ? files::openForReading(path) : -1;
     return fd < 0 ? nullptr : new RowFile{fd};
 }
 
@@ -84,9 +55,9 @@ vsi_l_offset tell(void* file) { return static_cast<RowFile*>(file)->position; }
 int seek(void* file, vsi_l_offset offset, int whence) {
     auto* f = static_cast<RowFile*>(file);
     if (whence == SEEK_END) {
-        struct stat64 status;
-        if (::fstat64(f->fd, &status) != 0) return -1;
-        offset += static_cast<vsi_l_offset>(status.st_size);
+        const long long length = files::fileLength(f->fd);
+        if (length < 0) return -1;
+        offset += static_cast<vsi_l_offset>(length);
     } else if (whence == SEEK_CUR) {
         offset += f->position;
     }
@@ -110,19 +81,21 @@ std::size_t read(void* file, void* into, std::size_t size, std::size_t count) {
 int readRanges(void* file, int count, void** into, const vsi_l_offset* offsets, const std::size_t* sizes) {
     const int fd = static_cast<RowFile*>(file)->fd;
     static char gap[kLargestGap];
-    std::vector<iovec> run;
+    std::vector<files::ReadRange> run;
     for (int first = 0; first < count;) {
         run.clear();
         vsi_l_offset end = offsets[first];
         int next = first;
         while (next < count && offsets[next] >= end && offsets[next] - end <= kLargestGap &&
-               static_cast<int>(run.size()) + 2 <= IOV_MAX) {
+               static_cast<int>(run.size()) + 2 <= files::kMostReadRanges) {
             if (offsets[next] > end) run.push_back({gap, static_cast<std::size_t>(offsets[next] - end)});
             run.push_back({into[next], sizes[next]});
             end = offsets[next] + sizes[next];
             ++next;
         }
-        if (!readRun(fd, run.data(), static_cast<int>(run.size()), offsets[first])) return -1;
+        if (!files::readRangesAt(fd, run.data(), static_cast<int>(run.size()), static_cast<off_t>(offsets[first]))) {
+            return -1;
+        }
         first = next;
     }
     return 0;
@@ -132,9 +105,9 @@ int atEnd(void* file) { return static_cast<RowFile*>(file)->atEnd ? 1 : 0; }
 
 int closeFile(void* file) {
     auto* f = static_cast<RowFile*>(file);
-    const int closed = ::close(f->fd);
+    files::closeKeepingError(f->fd);
     delete f;
-    return closed;
+    return 0;
 }
 
 void install() {

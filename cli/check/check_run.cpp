@@ -1,18 +1,14 @@
 #include "cli/check/check_run.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "archive/cell_archive.h"
+#include "files/file_access.h"
 #include "files/full_io.h"
-#include "files/result.h"
 
 namespace cli {
 
@@ -24,30 +20,26 @@ dted::CellCheck unreadable(const std::string& path, const std::string& why) {
     return {path, {{dted::RuleId::Unreadable, "file", why}}, std::nullopt};
 }
 
-dted::CellCheck unreadable(const std::string& path, int error) {
-    return unreadable(path, files::systemReason(path, error));
-}
-
 }  // namespace
 
 // Opened without blocking, as the converter opens its input: a FIFO named
 // like a cell reads as empty instead of holding the run.
 dted::CellCheck checkCellFile(const std::string& path, dted::CheckLimits limits) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return unreadable(path, errno);
+    const int fd = files::openForReading(path);
+    if (fd < 0) return unreadable(path, files::lastFailure(path));
     dted::CellChecker checker(path, limits);
     std::vector<unsigned char> piece(kPieceLength);
     for (;;) {
         const ssize_t got = files::readFully(fd, piece.data(), piece.size());
         if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            return unreadable(path, error);
+            const std::string why = files::lastFailure(path);
+            files::closeKeepingError(fd);
+            return unreadable(path, why);
         }
         checker.feed(piece.data(), static_cast<std::size_t>(got));
         if (static_cast<std::size_t>(got) < piece.size()) break;
     }
-    ::close(fd);
+    files::closeKeepingError(fd);
     return checker.finish();
 }
 

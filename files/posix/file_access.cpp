@@ -1,11 +1,14 @@
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "files/file_access.h"
-#include "files/folder_sync.h"
 #include "files/result.h"
 
 namespace files {
@@ -40,11 +43,47 @@ ssize_t readFullyAt(int fd, void* buffer, std::size_t length, off_t offset) {
     return static_cast<ssize_t>(got);
 }
 
+static_assert(kMostReadRanges <= IOV_MAX);
+
+bool readRangesAt(int fd, const ReadRange* ranges, int count, off_t offset) {
+    iovec run[kMostReadRanges];
+    int left = 0;
+    for (int i = 0; i < count; ++i) {
+        if (ranges[i].length > 0) run[left++] = {ranges[i].into, ranges[i].length};
+    }
+    for (iovec* next = run; left > 0;) {
+        const ssize_t n = ::preadv(fd, next, left, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        offset += n;
+        for (std::size_t done = static_cast<std::size_t>(n); done > 0;) {
+            const std::size_t part = std::min(done, next->iov_len);
+            next->iov_base = static_cast<char*>(next->iov_base) + part;
+            next->iov_len -= part;
+            done -= part;
+            if (next->iov_len == 0) {
+                ++next;
+                --left;
+            }
+        }
+    }
+    return true;
+}
+
 long long regularFileSize(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     return static_cast<long long>(info.st_size);
 }
+
+long long fileLength(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+int createMemoryFile(const char* name) { return ::memfd_create(name, MFD_CLOEXEC); }
+
+bool rewindFile(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
 
 PathKind pathKind(const std::string& path) {
     struct stat info {};
@@ -53,13 +92,5 @@ PathKind pathKind(const std::string& path) {
 }
 
 std::string lastFailure(const std::string& path) { return systemReason(path, errno); }
-
-bool syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    closeKeepingError(fd);
-    return synced;
-}
 
 }  // namespace files

@@ -5,7 +5,6 @@
 #include <cerrno>
 
 #include "files/file_access.h"
-#include "files/folder_sync.h"
 #include "files/win32/wide_paths.h"
 
 namespace files {
@@ -96,8 +95,38 @@ PathKind pathKind(const std::string& path) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing : PathKind::Unreachable;
 }
 
-std::string lastFailure(const std::string& path) { return win32Reason(path, lastError); }
+bool readRangesAt(int fd, const ReadRange* ranges, int count, off_t offset) {
+    for (int i = 0; i < count; ++i) {
+        const ssize_t got = readFullyAt(fd, ranges[i].into, ranges[i].length, offset);
+        if (got < 0 || static_cast<std::size_t>(got) < ranges[i].length) return false;
+        offset += got;
+    }
+    return true;
+}
 
-bool syncFolder(const std::string&) { return true; }
+long long fileLength(int fd) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(handleOf(fd), &size)) {
+        noteFailure(::GetLastError());
+        return -1;
+    }
+    return size.QuadPart;
+}
+
+// Cells unpacked from archives are the only files kept in memory, and
+// archives are not read on Windows yet.
+int createMemoryFile(const char*) {
+    noteFailure(ERROR_NOT_SUPPORTED);
+    return -1;
+}
+
+bool rewindFile(int fd) {
+    LARGE_INTEGER start{};
+    if (::SetFilePointerEx(handleOf(fd), start, nullptr, FILE_BEGIN)) return true;
+    noteFailure(::GetLastError());
+    return false;
+}
+
+std::string lastFailure(const std::string& path) { return win32Reason(path, lastError); }
 
 }  // namespace files

@@ -14,6 +14,7 @@
 #include "batch_helpers.h"
 #include "cell_builder.h"
 #include "dted/header_store.h"
+#include "files/safe_writer.h"
 
 extern char** environ;
 
