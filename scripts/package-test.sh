@@ -46,9 +46,13 @@ for wanted in ./usr/bin/harlune ./usr/bin/harlune-convert ./usr/bin/harlune-chec
   grep -qx "$wanted" "$work/contents" || fail "$deb lacks $wanted"
 done
 ! grep -q harlune-sample "$work/contents" || fail "$deb holds the developer tool harlune-sample"
-dpkg-deb -f "$deb" Recommends | grep -qw bash-completion || fail "$deb does not recommend bash-completion"
+# Read whole before grep -q looks: grep leaving at the first match could
+# end dpkg-deb by SIGPIPE, which pipefail takes for a failure.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+description=$(dpkg-deb -f "$deb" Description)
+grep -qw bash-completion <<< "$recommends" || fail "$deb does not recommend bash-completion"
 for program in harlune harlune-convert harlune-info; do
-  dpkg-deb -f "$deb" Description | grep -qw "$program" || fail "the description of $deb does not name $program"
+  grep -qw "$program" <<< "$description" || fail "the description of $deb does not name $program"
 done
 
 echo "== Installing $deb"
