@@ -1,4 +1,4 @@
-// The parts of a cell output that are the same on every system; the files
+// The parts of the safe writer that are the same on every system; the files
 // beside it (POSIX, Windows) create, publish and clean up.
 #include <cerrno>
 

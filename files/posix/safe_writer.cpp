@@ -199,7 +199,7 @@ Result SafeWriter::open() {
     return Result::success();
 }
 
-// Kept to the file's length: a cell that ends short of the room (a stopped
+// Kept to the file's length: a file that ends short of the room (a stopped
 // run) leaves no blocks past its end.
 void SafeWriter::reserve(std::uint64_t length) {
     if (fd_ >= 0) ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));

@@ -23,7 +23,7 @@ HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 
 }  // namespace
 
-// Other programs may read, write, rename or delete the cell while it is
+// Other programs may read, write, rename or delete the file while it is
 // read, as they may on Linux; a change shows in the records' checks.
 int openForReading(const std::string& path) {
     const HANDLE file =

@@ -1,4 +1,4 @@
-// The Windows cell output: the same temporary names and guarantees as on
+// The Windows safe writer: the same temporary names and guarantees as on
 // POSIX, through UTF-16 Win32 calls. MoveFileExW without
 // MOVEFILE_REPLACE_EXISTING never takes a name that exists; Windows has no
 // exchange of two names, so the file to replace is looked at just before
