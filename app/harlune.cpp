@@ -1,13 +1,13 @@
 #include "app/harlune.h"
 
-#include <cstdio>
-
 #include <wx/config.h>
 
-#include "ui/main_frame.h"
-#include "ui/settings_file.h"
+#include <cstdio>
+
 #include "app/start_arguments.h"
 #include "files/write_signals.h"
+#include "ui/main_frame.h"
+#include "ui/settings_file.h"
 
 wxIMPLEMENT_APP_NO_MAIN(harlune);
 

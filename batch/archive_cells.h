@@ -18,7 +18,7 @@ inline const char* const kEntryUnreadable = "Archive entry could not be read";
 
 // The cell of an archive unpacked, or why it could not be.
 struct UnpackedCell {
-    int fd = -1;  // the unpacker's, until the next cell is asked for
+    int fd = -1;          // the unpacker's, until the next cell is asked for
     std::string failure;  // the reason, as the archive states it
 };
 

@@ -8,12 +8,12 @@
 #include "batch/batch_workers.h"
 #include "batch/console.h"
 #include "batch/exit_codes.h"
-#include "files/folder_sync.h"
 #include "batch/progress.h"
 #include "batch/progress_lines.h"
-#include "files/result.h"
 #include "batch/stop_signals.h"
 #include "batch/terminal_text.h"
+#include "files/folder_sync.h"
+#include "files/result.h"
 
 namespace batch {
 
@@ -29,8 +29,8 @@ void printFailure(const BatchFailure& failure) {
 namespace {
 
 CellReport folderFailure(const fs::path& folder, const std::error_code& error) {
-    return {false,
-            "Folder could not be created\n" + escapedForTerminal(files::systemReason(folder.u8string(), error.value()))};
+    return {false, "Folder could not be created\n" +
+                       escapedForTerminal(files::systemReason(folder.u8string(), error.value()))};
 }
 
 constexpr char kSyncArgument[] = "sync";
@@ -138,15 +138,15 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
         arguments.insert(arguments.end(), newFolders[cell].begin(), newFolders[cell].end());
         return arguments;
     };
-    tally.stoppedBy =
-        runInWorkers(outputs, settings.jobs > 0 ? settings.jobs : coreCount(), inFolder, started, events);
+    tally.stoppedBy = runInWorkers(outputs, settings.jobs > 0 ? settings.jobs : coreCount(), inFolder, started, events);
     tally.notDone = pending.size() - done;
     progress.clear();
 
     for (const auto& note : plan.notes) std::cerr << escapedForTerminal(note.path) << ": " << note.text << '\n';
     for (const auto& failure : plan.failures) printFailure(failure);
     for (std::size_t i = 0; i < reports.size(); ++i) {
-        if (reports[i] && !reports[i]->written && !reports[i]->skipped && !reports[i]->empty) printFailure({pending[i].input, reports[i]->text});
+        if (reports[i] && !reports[i]->written && !reports[i]->skipped && !reports[i]->empty)
+            printFailure({pending[i].input, reports[i]->text});
     }
     return tally;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/cell_search.h"
 #include "batch/cell_report.h"
+#include "batch/cell_search.h"
 
 namespace batch {
 

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "archive/archive_names.h"
-#include "dted/convert_command.h"
 #include "batch/path_style.h"
-#include "files/result.h"
 #include "batch/terminal_text.h"
+#include "dted/convert_command.h"
+#include "files/result.h"
 
 namespace batch {
 

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "dted/cell_summary.h"
-#include "dted/header_store.h"
 #include "dted/elevation_grid.h"
+#include "dted/header_store.h"
+#include "dted/synthetic_cell.h"
 #include "view/png_file.h"
 #include "view/relief_picture.h"
-#include "dted/synthetic_cell.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "dted/digit_field.h"
-#include "dted/header_store.h"
-#include "files/file_access.h"
 #include "dted/header_shape.h"
+#include "dted/header_store.h"
 #include "dted/messages.h"
-#include "files/messages.h"
+#include "files/file_access.h"
 #include "files/full_io.h"
+#include "files/messages.h"
 
 namespace dted {
 

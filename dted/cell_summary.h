@@ -11,8 +11,8 @@
 #include "dted/cell_rules.h"
 #include "dted/elevation_grid.h"
 #include "dted/record_check.h"
-#include "files/result.h"
 #include "dted/wide_codec.h"
+#include "files/result.h"
 
 namespace dted {
 

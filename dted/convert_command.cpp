@@ -4,16 +4,16 @@
 #include <optional>
 
 #include "dted/cell_file.h"
-#include "files/safe_writer.h"
-#include "dted/header_store.h"
 #include "dted/dted_levels.h"
-#include "files/file_access.h"
 #include "dted/header_check.h"
+#include "dted/header_store.h"
 #include "dted/level_conversion.h"
 #include "dted/messages.h"
-#include "files/messages.h"
 #include "dted/record_check.h"
 #include "dted/record_source.h"
+#include "files/file_access.h"
+#include "files/messages.h"
+#include "files/safe_writer.h"
 
 namespace dted {
 

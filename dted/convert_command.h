@@ -13,7 +13,7 @@ enum class ConvertStatus { Written, Declined, Failed };
 
 struct ConvertOutcome {
     ConvertStatus status;
-    files::Result result;           // the message to show: success or the failure
+    files::Result result;    // the message to show: success or the failure
     int damagedRecords = 0;  // written: how many input records were damaged (converted after a Yes)
     std::string trusted{};   // written: the header's rules taken on trust, by name
 };

@@ -1,11 +1,11 @@
 #include <cerrno>
 
 #include "dted/cell_file.h"
-#include "dted/header_store.h"
 #include "dted/header_check.h"
+#include "dted/header_store.h"
 #include "dted/messages.h"
-#include "files/messages.h"
 #include "files/full_io.h"
+#include "files/messages.h"
 
 namespace {
 

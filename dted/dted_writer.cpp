@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "files/safe_writer.h"
 #include "dted/header_store.h"
+#include "files/safe_writer.h"
 
 files::Result writeDTEDData(const std::string& path) {
     unsigned char header[dted::kHeaderLength];

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "dted/digit_field.h"
-#include "dted/header_store.h"
 #include "dted/dted_levels.h"
+#include "dted/header_store.h"
 
 namespace dted {
 

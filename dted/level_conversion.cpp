@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "dted/digit_field.h"
-#include "dted/header_store.h"
 #include "dted/dted_levels.h"
+#include "dted/header_store.h"
 #include "dted/messages.h"
 
 namespace dted {
@@ -105,8 +105,8 @@ files::Result checkLevelChange(int from, int to, const std::string& path) {
     const std::string notThisLevel = text::notLevelCell(from);
     if (!lines || !points || !countsFitLevel(from, *lines, *points)) {
         return files::Result::failure(notThisLevel, path + ": " + fieldText(cUHLLONCOUNT) + " longitude lines of " +
-                                                 fieldText(cUHLLATCOUNT) + " points" +
-                                                 (lines && points ? designatedLevelHint(*lines, *points) : ""));
+                                                        fieldText(cUHLLATCOUNT) + " points" +
+                                                        (lines && points ? designatedLevelHint(*lines, *points) : ""));
     }
     if (const std::string problem = intervalProblem(from, to); !problem.empty()) {
         return files::Result::failure(notThisLevel, path + ": " + problem);
@@ -114,8 +114,8 @@ files::Result checkLevelChange(int from, int to, const std::string& path) {
     const int factor = levelFactor(from, to);
     if (to < from && (*lines - 1) % factor != 0) {
         return files::Result::failure(text::cannotBecomeLevel(to), path + ": " + std::to_string(*lines) +
-                                                                " longitude lines; one less must divide by " +
-                                                                std::to_string(factor));
+                                                                       " longitude lines; one less must divide by " +
+                                                                       std::to_string(factor));
     }
     return files::Result::success();
 }

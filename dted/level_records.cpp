@@ -2,8 +2,8 @@
 // record is interpolated (or thinned), then encoded and check-summed in one
 // pass straight into the stream's buffer while its posts sit in the cache.
 #include "dted/data_record.h"
-#include "dted/header_store.h"
 #include "dted/dted_levels.h"
+#include "dted/header_store.h"
 #include "dted/level_conversion.h"
 #include "dted/vector_clones.h"
 #include "dted/wide_interpolation.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "dted/cell_file.h"
-#include "files/file_access.h"
 #include "dted/messages.h"
-#include "files/messages.h"
 #include "dted/stream_buffers.h"
+#include "files/file_access.h"
+#include "files/messages.h"
 
 namespace dted {
 
@@ -50,7 +50,8 @@ bool RecordSource::load(int d) {
             const bool damaged =
                 !recordFault(buffer_ + static_cast<std::size_t>(r - first_) * recordLength_, recordLength_, r).empty();
             if (damaged != (*expected_)[static_cast<std::size_t>(r)]) {
-                result_ = files::Result::failure(files::text::kCouldNotRead, file_->path() + ": it changed while it was read");
+                result_ = files::Result::failure(files::text::kCouldNotRead,
+                                                 file_->path() + ": it changed while it was read");
                 return false;
             }
         }

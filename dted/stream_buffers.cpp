@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <new>
 
-#include "files/bulk_memory.h"
 #include "dted/record_source.h"
 #include "dted/record_stream.h"
+#include "files/bulk_memory.h"
 
 namespace dted {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "dted/header_store.h"
 #include "dted/dted_levels.h"
+#include "dted/header_store.h"
 #include "dted/made_cell.h"
 
 namespace dted {

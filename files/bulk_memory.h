@@ -29,9 +29,7 @@ struct BulkAllocator {
     template <class U>
     BulkAllocator(const BulkAllocator<U>&) {}
 
-    T* allocate(std::size_t n) {
-        return static_cast<T*>(checked(allocateBulk(n * sizeof(T))));
-    }
+    T* allocate(std::size_t n) { return static_cast<T*>(checked(allocateBulk(n * sizeof(T)))); }
     void deallocate(T* p, std::size_t) { std::free(p); }
 
     template <class U>

@@ -1,10 +1,11 @@
 // The parts of the safe writer that are the same on every system; the files
 // beside it (POSIX, Windows) create, publish and clean up.
+#include "files/safe_writer.h"
+
 #include <cerrno>
 
-#include "files/safe_writer.h"
-#include "files/messages.h"
 #include "files/full_io.h"
+#include "files/messages.h"
 
 namespace files {
 

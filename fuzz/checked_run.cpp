@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "dted/digit_field.h"
-#include "dted/header_store.h"
 #include "dted/header_check.h"
+#include "dted/header_store.h"
 #include "dted/messages.h"
 
 namespace fuzzing {

@@ -8,8 +8,8 @@
 #include "dted/digit_field.h"
 #include "dted/header_check.h"
 #include "dted/header_store.h"
-#include "level_model.h"
 #include "dted/messages.h"
+#include "level_model.h"
 
 namespace {
 

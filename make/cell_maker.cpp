@@ -8,16 +8,16 @@
 #include <optional>
 
 #include "batch/batch_run.h"
-#include "files/bulk_memory.h"
-#include "files/safe_writer.h"
+#include "batch/terminal_text.h"
 #include "dted/dted_layout.h"
-#include "make/gdal_source.h"
 #include "dted/made_cell.h"
 #include "dted/messages.h"
-#include "files/messages.h"
 #include "dted/record_stream.h"
-#include "batch/terminal_text.h"
 #include "dted/vector_clones.h"
+#include "files/bulk_memory.h"
+#include "files/messages.h"
+#include "files/safe_writer.h"
+#include "make/gdal_source.h"
 
 namespace make {
 
@@ -311,7 +311,7 @@ private:
         char value[32];
         std::snprintf(value, sizeof value, "%.1f m", height);
         failure = files::Result::failure("Source height cannot be held by a DTED cell",
-                                        source_.path() + ": " + value + " at " + postName(grid_, line, point));
+                                         source_.path() + ": " + value + " at " + postName(grid_, line, point));
         return false;
     }
 
@@ -358,8 +358,8 @@ DataCount countData(const CellGrid& grid, const CellHeights& heights) {
     return count;
 }
 
-files::Result writeCell(const CellGrid& grid, const CellHeights& heights, int partialCell,
-                       const std::string& output, const MakeSettings& settings) {
+files::Result writeCell(const CellGrid& grid, const CellHeights& heights, int partialCell, const std::string& output,
+                        const MakeSettings& settings) {
     dted::MadeCellHeader header;
     header.level = grid.level;
     header.south = grid.cell.south;
@@ -376,8 +376,8 @@ files::Result writeCell(const CellGrid& grid, const CellHeights& heights, int pa
     unsigned char headerBytes[dted::kHeaderLength];
     dted::writeMadeCellHeader(header, headerBytes);
 
-    files::SafeWriter out(output, {settings.force ? files::ReplacePolicy::Replace : files::ReplacePolicy::KeepExisting,
-                                  settings.sync});
+    files::SafeWriter out(
+        output, {settings.force ? files::ReplacePolicy::Replace : files::ReplacePolicy::KeepExisting, settings.sync});
     if (files::Result opened = out.open(); !opened.ok) return opened;
     const std::size_t length = dted::recordLength(static_cast<std::size_t>(grid.points));
     out.reserve(dted::kHeaderLength + std::uint64_t{length} * static_cast<std::uint64_t>(grid.lines));
@@ -406,8 +406,9 @@ files::Result writeCell(const CellGrid& grid, const CellHeights& heights, int pa
 }  // namespace
 
 batch::CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, const std::string& output,
-                    const MakeSettings& settings) {
-    if (!settings.force && batch::outputExists(output)) return {false, std::string(files::text::kOutputExists) + "\n" + batch::escapedForTerminal(output)};
+                           const MakeSettings& settings) {
+    if (!settings.force && batch::outputExists(output))
+        return {false, std::string(files::text::kOutputExists) + "\n" + batch::escapedForTerminal(output)};
     const CellGrid grid = cellGrid(settings.level, cell);
     CellHeights heights(static_cast<std::size_t>(grid.lines) * grid.points, dted::kVoidElevation);
     for (const auto& group : groups) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/cell_report.h"
 #include "make/cell_grid.h"
 #include "make/resampling.h"
-#include "batch/cell_report.h"
 
 namespace make {
 
@@ -30,6 +30,6 @@ using SourceGroup = std::vector<std::string>;
 // writes it to `output`. A cell whose inside would hold no data is not
 // written and reported empty.
 batch::CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, const std::string& output,
-                    const MakeSettings& settings);
+                           const MakeSettings& settings);
 
 }  // namespace make

@@ -4,10 +4,10 @@
 #include <iostream>
 
 #include "batch/exit_codes.h"
-#include "make/make_command_line.h"
-#include "make/make_run.h"
 #include "batch/usage_error.h"
 #include "files/write_signals.h"
+#include "make/make_command_line.h"
+#include "make/make_run.h"
 
 int main(int argc, char** argv) {
     files::ignoreSignalsThatKillWrites();

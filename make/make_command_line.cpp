@@ -151,7 +151,8 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
             }
         } else if (batch::isOption(arg, "--level")) {
             int level = 0;
-            if (!valueOf("--level") || !batch::readNumber(value, 0, 2, level)) command.usageError = "--level needs a level: 0, 1 or 2";
+            if (!valueOf("--level") || !batch::readNumber(value, 0, 2, level))
+                command.usageError = "--level needs a level: 0, 1 or 2";
             command.level = level;
         } else if (arg == "--bounds") {
             Bounds box;

@@ -29,7 +29,7 @@ struct MakeCommand {
     bool sync = false;
     bool quiet = false;
     bool progressLines = false;
-    bool listCells = false;                      // --list-cells: name the cells, make none
+    bool listCells = false;                // --list-cells: name the cells, make none
     int shardIndex = 0;                    // --shard K/N
     int shardCount = 1;
     std::string usageError;                // why the arguments make no sense; empty when they do

@@ -7,8 +7,8 @@
 #include <map>
 
 #include "batch/batch_run.h"
-#include "make/cell_maker.h"
 #include "batch/exit_codes.h"
+#include "make/cell_maker.h"
 #include "make/gdal_source.h"
 
 namespace make {

@@ -4,9 +4,9 @@
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -60,7 +60,8 @@ CellPane::CellPane(wxWindow* parent, const wxString& role)
     info_->SetFont(wxFont(wxFontInfo().Family(wxFONTFAMILY_TELETYPE)));
     const int lineHeight = info_->GetCharHeight();
     const int lines = static_cast<int>(view::summaryLines(dted::CellSummary{}).size());
-    info_->SetMinSize(wxSize(-1, lineHeight * (lines + 1) + kInfoMargin + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y)));
+    info_->SetMinSize(
+        wxSize(-1, lineHeight * (lines + 1) + kInfoMargin + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y)));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(title_, 0, wxALL, 4);

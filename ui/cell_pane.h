@@ -90,7 +90,7 @@ private:
     view::MapSize map_{0, 0};
     wxSize drawnFor_;
     std::optional<view::HeightRange> range_;
-    double zoom_ = 1;      // 1: the picture fits the canvas
-    wxPoint scroll_;       // the canvas's top-left corner within an enlarged picture
-    wxPoint dragFrom_;     // the pointer at the last step of a drag
+    double zoom_ = 1;   // 1: the picture fits the canvas
+    wxPoint scroll_;    // the canvas's top-left corner within an enlarged picture
+    wxPoint dragFrom_;  // the pointer at the last step of a drag
 };

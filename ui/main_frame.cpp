@@ -8,13 +8,13 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "ui/load_panel.h"
-#include "ui/save_panel.h"
+#include "harlune_48.xpm"
 #include "ui/cell_names.h"
 #include "ui/control_sizes.h"
 #include "ui/file_drop.h"
-#include "harlune_48.xpm"
 #include "ui/ids.h"
+#include "ui/load_panel.h"
+#include "ui/save_panel.h"
 
 wxIMPLEMENT_CLASS(MainFrame, wxFrame);
 
@@ -34,34 +34,33 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_COMMAND(wxID_ANY, EVT_INPUT_CHOSEN, MainFrame::OnInputChosen)
     EVT_CHAR_HOOK(MainFrame::OnCharHook)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-namespace {
+    namespace {
+    wxMenuBar* createMenuBar() {
+        auto* fileMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
+        fileMenu->Append(ID_LOAD, "L&oad\tCtrl+O", "Load DTED file");
+        fileMenu->Append(ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...");
+        fileMenu->Append(ID_CONVERT, "&Convert\tReturn", "Convert DTED file");
+        fileMenu->Append(ID_CONVERT_FOLDER, "Convert &folder...", "Convert every DTED file in a folder");
+        fileMenu->Append(ID_MAKE_CELLS, "&Make cells from elevation model...",
+                         "Make DTED cells from elevation models such as SRTM or GeoTIFF files");
+        fileMenu->AppendSeparator();
+        fileMenu->Append(ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune");
 
-wxMenuBar* createMenuBar() {
-    auto* fileMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
-    fileMenu->Append(ID_LOAD, "L&oad\tCtrl+O", "Load DTED file");
-    fileMenu->Append(ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...");
-    fileMenu->Append(ID_CONVERT, "&Convert\tReturn", "Convert DTED file");
-    fileMenu->Append(ID_CONVERT_FOLDER, "Convert &folder...", "Convert every DTED file in a folder");
-    fileMenu->Append(ID_MAKE_CELLS, "&Make cells from elevation model...",
-                     "Make DTED cells from elevation models such as SRTM or GeoTIFF files");
-    fileMenu->AppendSeparator();
-    fileMenu->Append(ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune");
+        auto* viewMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
+        viewMenu->Append(ID_PREVIEW, "&Preview\tCtrl+P", "Show the input and output cells");
+        viewMenu->Append(ID_CHECK_CELLS, "&Check cells...", "Check every cell of a folder or an archive");
 
-    auto* viewMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
-    viewMenu->Append(ID_PREVIEW, "&Preview\tCtrl+P", "Show the input and output cells");
-    viewMenu->Append(ID_CHECK_CELLS, "&Check cells...", "Check every cell of a folder or an archive");
+        auto* helpMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
+        helpMenu->Append(ID_ABOUT, "About\tF1", "About Harlune");
 
-    auto* helpMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
-    helpMenu->Append(ID_ABOUT, "About\tF1", "About Harlune");
-
-    auto* menuBar = new wxMenuBar();
-    menuBar->Append(fileMenu, "&File");
-    menuBar->Append(viewMenu, "&View");
-    menuBar->Append(helpMenu, "&Help");
-    return menuBar;
-}
+        auto* menuBar = new wxMenuBar();
+        menuBar->Append(fileMenu, "&File");
+        menuBar->Append(viewMenu, "&View");
+        menuBar->Append(helpMenu, "&Help");
+        return menuBar;
+    }
 
 }  // namespace
 

@@ -4,9 +4,9 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-#include "ui/main_frame.h"
-#include "ui/check_cells_dialog.h"
 #include "dted/messages.h"
+#include "ui/check_cells_dialog.h"
+#include "ui/main_frame.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <optional>
 
+#include "dted/messages.h"
 #include "ui/load_panel.h"
 #include "ui/main_frame.h"
-#include "ui/save_panel.h"
-#include "dted/messages.h"
 #include "ui/path_text.h"
+#include "ui/save_panel.h"
 
 namespace {
 
@@ -80,9 +80,9 @@ void MainFrame::OnConvert(wxCommandEvent&) {
 // Written as asked, but not sound: the box must not read as a plain success.
 void MainFrame::showDamagedOutput(const dted::ConvertOutcome& outcome, const std::string& outputPath) {
     SetStatusText(harlune_ui::shownText("Written with damage marks: " + outputPath));
-    const std::string text = std::string(dted::text::kWritten) + "\n" + outputPath +
-                             "\nThe output carries the damage marks: " +
-                             dted::text::damageCarried(outcome.damagedRecords) + ".";
+    const std::string text =
+        std::string(dted::text::kWritten) + "\n" + outputPath +
+        "\nThe output carries the damage marks: " + dted::text::damageCarried(outcome.damagedRecords) + ".";
     wxMessageBox(harlune_ui::shownText(text), dted::text::kWarningCaption, wxOK | wxICON_WARNING, this);
 }
 

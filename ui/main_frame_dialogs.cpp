@@ -3,10 +3,10 @@
 #include <wx/filedlg.h>
 #include <wx/generic/aboutdlgg.h>
 
+#include "ui/dted_file_dialog.h"
 #include "ui/load_panel.h"
 #include "ui/main_frame.h"
 #include "ui/save_panel.h"
-#include "ui/dted_file_dialog.h"
 
 void MainFrame::OnLoad(wxCommandEvent&) {
     if (const auto path = harlune_ui::chooseDtedFile(this, harlune_ui::kLoadDialogTitle,

@@ -2,13 +2,13 @@
 // beside the window, and its summary at the end.
 #include <wx/msgdlg.h>
 
-#include "ui/main_frame.h"
+#include "dted/messages.h"
 #include "ui/convert_program.h"
 #include "ui/existing_outputs.h"
 #include "ui/folder_choice_dialog.h"
 #include "ui/folder_progress_dialog.h"
 #include "ui/folder_summary_dialog.h"
-#include "dted/messages.h"
+#include "ui/main_frame.h"
 #include "ui/path_text.h"
 
 namespace {

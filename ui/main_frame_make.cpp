@@ -8,10 +8,10 @@
 
 #include <sstream>
 
-#include "ui/main_frame.h"
 #include "ui/convert_program.h"
 #include "ui/existing_outputs.h"
 #include "ui/folder_progress_dialog.h"
+#include "ui/main_frame.h"
 #include "ui/make_choice_dialog.h"
 #include "ui/path_text.h"
 

@@ -2,9 +2,9 @@
 // path fields each time it is asked for.
 #include "ui/load_panel.h"
 #include "ui/main_frame.h"
+#include "ui/path_text.h"
 #include "ui/preview_frame.h"
 #include "ui/save_panel.h"
-#include "ui/path_text.h"
 
 void MainFrame::OnPreview(wxCommandEvent&) {
     auto* preview = wxDynamicCast(FindWindowByName(kPreviewFrameName, this), PreviewFrame);

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "ui/cell_pane.h"
-#include "ui/dialog_folders.h"
 #include "dted/messages.h"
 #include "files/output_target.h"
+#include "ui/cell_pane.h"
+#include "ui/dialog_folders.h"
 #include "ui/path_text.h"
 #include "view/png_file.h"
 
@@ -40,14 +40,16 @@ PreviewFrame::PreviewFrame(wxWindow* parent)
     // Escape closes the preview too, as it closes a dialog.
     wxAcceleratorEntry escape(wxACCEL_NORMAL, WXK_ESCAPE, wxID_CLOSE);
     SetAcceleratorTable(wxAcceleratorTable(1, &escape));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { savePicture(input_); }, kSaveInputPicture);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { savePicture(output_); }, kSaveOutputPicture);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { savePicture(input_); }, kSaveInputPicture);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { savePicture(output_); }, kSaveOutputPicture);
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(input_->hasCell()); }, kSaveInputPicture);
     Bind(
-        wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent& event) { event.Enable(output_->IsShown() && output_->hasCell()); },
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(output_->IsShown() && output_->hasCell()); },
         kSaveOutputPicture);
 }
 
@@ -61,9 +63,10 @@ void PreviewFrame::savePicture(CellPane* pane) {
     if (dialog.ShowModal() != wxID_OK) return;
     const std::string path = harlune_ui::pathBytes(dialog.GetPath());
     harlune_ui::rememberFileFolder(dialog.GetPath());
-    const files::OutputLook look = files::lookAtOutput(path, files::filesRead({input_->cellPath(), output_->cellPath()}));
-    const files::WriteOptions options{look.existing ? files::ReplacePolicy::Replace : files::ReplacePolicy::KeepExisting,
-                                     false, look.existing};
+    const files::OutputLook look =
+        files::lookAtOutput(path, files::filesRead({input_->cellPath(), output_->cellPath()}));
+    const files::WriteOptions options{
+        look.existing ? files::ReplacePolicy::Replace : files::ReplacePolicy::KeepExisting, false, look.existing};
     const files::Result written =
         look.refusal.ok ? view::writePng(path, pane->fullPicture().image, options) : look.refusal;
     if (!written.ok) {
@@ -87,8 +90,8 @@ void PreviewFrame::showCells(const std::string& input, const std::string& output
     // One ramp for both panes, so that one colour is one height side by side.
     std::optional<view::HeightRange> shared = input_->ownRange();
     if (const auto other = outputExists ? output_->ownRange() : std::nullopt) {
-        shared = shared ? view::HeightRange{std::min(shared->low, other->low), std::max(shared->high, other->high)}
-                        : other;
+        shared =
+            shared ? view::HeightRange{std::min(shared->low, other->low), std::max(shared->high, other->high)} : other;
     }
     input_->useRange(shared);
     output_->useRange(shared);

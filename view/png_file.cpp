@@ -42,7 +42,7 @@ RowSource rowsOf(const Image& image) {
 }
 
 files::Result writeRows(const std::string& path, int width, int height, const RowSource& rows,
-                       const files::WriteOptions& options) {
+                        const files::WriteOptions& options) {
     files::SafeWriter output(path, options);
     if (files::Result opened = output.open(); !opened.ok) return opened;
     files::Result written = files::Result::success();
@@ -51,7 +51,8 @@ files::Result writeRows(const std::string& path, int width, int height, const Ro
         return written.ok;
     });
     if (!written.ok) return written;
-    if (!encoded) return files::Result::failure(files::text::kCouldNotWrite, path + ": the picture could not be encoded");
+    if (!encoded)
+        return files::Result::failure(files::text::kCouldNotWrite, path + ": the picture could not be encoded");
     return output.publish();
 }
 

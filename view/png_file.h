@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "files/result.h"
 #include "files/safe_writer.h"
 #include "view/image.h"
 #include "view/relief_picture.h"
-#include "files/result.h"
 
 namespace view {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "view/bitmap_font.h"
 #include "dted/dted_layout.h"
+#include "view/bitmap_font.h"
 
 namespace view {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "files/safe_writer.h"
 #include "dted/messages.h"
 #include "files/messages.h"
+#include "files/safe_writer.h"
 
 namespace view {
 
@@ -26,7 +26,8 @@ std::string withoutPngExtension(const std::string& path) {
 }
 
 files::Result writeText(const std::string& path, const std::string& text, bool replace) {
-    files::SafeWriter output(path, {replace ? files::ReplacePolicy::Replace : files::ReplacePolicy::KeepExisting, false});
+    files::SafeWriter output(path,
+                             {replace ? files::ReplacePolicy::Replace : files::ReplacePolicy::KeepExisting, false});
     files::Result result = output.open();
     if (result.ok) result = output.append(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     if (result.ok) result = output.publish();
@@ -60,11 +61,11 @@ std::optional<std::string> worldFileText(const dted::CellSummary& s, MapSize map
 std::string auxXmlText() { return std::string("<PAMDataset>\n  <SRS>") + kWgs84 + "</SRS>\n</PAMDataset>\n"; }
 
 files::Result writeWorldFiles(const std::string& picturePath, const dted::CellSummary& summary, MapSize map,
-                             bool replace) {
+                              bool replace) {
     const std::optional<std::string> world = worldFileText(summary, map);
     if (!world) {
         return files::Result::failure(files::text::kCouldNotWrite,
-                                     worldFilePath(picturePath) + ": the cell's origin or intervals cannot be read");
+                                      worldFilePath(picturePath) + ": the cell's origin or intervals cannot be read");
     }
     files::Result result = writeText(worldFilePath(picturePath), *world, replace);
     if (result.ok) result = writeText(auxXmlPath(picturePath), auxXmlText(), replace);

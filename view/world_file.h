@@ -7,8 +7,8 @@
 #include <string>
 
 #include "dted/cell_summary.h"
-#include "view/relief_picture.h"
 #include "files/result.h"
+#include "view/relief_picture.h"
 
 namespace view {
 
@@ -26,6 +26,6 @@ std::string auxXmlText();
 // Both files beside the picture, each written as the picture is: an
 // existing one replaced only when `replace`.
 files::Result writeWorldFiles(const std::string& picturePath, const dted::CellSummary& summary, MapSize map,
-                             bool replace);
+                              bool replace);
 
 }  // namespace view

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/safe_writer.h"
-#include "files/full_io.h"
 #include "batch/posix/stop_signal_state.h"
 #include "batch/worker_job.h"
+#include "files/full_io.h"
+#include "files/safe_writer.h"
 
 namespace batch {
 
@@ -154,8 +154,8 @@ private:
 
 }  // namespace
 
-int runInWorkers(const std::vector<std::string>& outputs, int workers, const CellWork& work,
-                 const WorkerArguments&, const WorkerEvents& events) {
+int runInWorkers(const std::vector<std::string>& outputs, int workers, const CellWork& work, const WorkerArguments&,
+                 const WorkerEvents& events) {
     return Pool(outputs, workers, work, events).run();
 }
 

@@ -1,9 +1,9 @@
+#include "batch/console.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <csignal>
-
-#include "batch/console.h"
 
 namespace batch {
 

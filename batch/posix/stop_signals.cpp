@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "batch/posix/stop_signal_state.h"
-
 #include "files/safe_writer.h"
 
 namespace batch {

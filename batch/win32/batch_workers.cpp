@@ -1,6 +1,8 @@
 // Windows cannot fork: each worker is this program started again, with its
 // cell named on its command line, sending its report through a pipe. A
 // worker that crashes takes only its own cell with it.
+#include "batch/batch_workers.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -9,11 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "batch/batch_workers.h"
-#include "files/safe_writer.h"
 #include "batch/stop_signals.h"
-#include "files/win32/wide_paths.h"
 #include "batch/worker_job.h"
+#include "files/safe_writer.h"
+#include "files/win32/wide_paths.h"
 
 namespace batch {
 
@@ -52,7 +53,8 @@ std::wstring ownProgram() {
 std::string describeEnd(DWORD status) {
     char text[64];
     if (status >= 0xC0000000u) {
-        std::snprintf(text, sizeof text, "Worker process ended by exception 0x%08lX", static_cast<unsigned long>(status));
+        std::snprintf(text, sizeof text, "Worker process ended by exception 0x%08lX",
+                      static_cast<unsigned long>(status));
     } else {
         std::snprintf(text, sizeof text, "Worker process ended without an outcome, status %lu",
                       static_cast<unsigned long>(status));
@@ -106,8 +108,8 @@ private:
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdOutput = writeEnd;
         PROCESS_INFORMATION started{};
-        const BOOL ok = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                         &startup, &started);
+        const BOOL ok =
+            ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
         const DWORD error = ::GetLastError();
         ::CloseHandle(writeEnd);
         if (!ok) {
@@ -135,8 +137,8 @@ private:
     void waitForWorkers() {
         std::vector<HANDLE> processes;
         for (const auto& worker : running_) processes.push_back(worker.process);
-        const DWORD woke = ::WaitForMultipleObjects(static_cast<DWORD>(processes.size()), processes.data(), FALSE,
-                                                    kWaitMilliseconds);
+        const DWORD woke =
+            ::WaitForMultipleObjects(static_cast<DWORD>(processes.size()), processes.data(), FALSE, kWaitMilliseconds);
         if (woke == WAIT_TIMEOUT || woke == WAIT_FAILED) return;
         for (std::size_t i = running_.size(); i-- > 0;) {
             if (::WaitForSingleObject(running_[i].process, 0) != WAIT_OBJECT_0) continue;

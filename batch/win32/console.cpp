@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "batch/console.h"
+
+#include <windows.h>
 
 namespace batch {
 

@@ -1,12 +1,13 @@
 // Windows has no stop signals: the console calls a handler, on a thread of
 // its own, for Ctrl+C, Ctrl+Break and its closing. Every process attached to
 // the console gets the call, the batch's workers included.
+#include "batch/stop_signals.h"
+
 #include <windows.h>
 
 #include <cstdlib>
 
 #include "files/safe_writer.h"
-#include "batch/stop_signals.h"
 #include "files/win32/wide_paths.h"
 
 namespace batch {

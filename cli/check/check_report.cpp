@@ -38,22 +38,24 @@ std::string cellText(const dted::CellCheck& cell, bool strict) {
 std::string runText(const CheckTally& t) {
     return counted(t.cells, "cell") + " checked: " + std::to_string(t.soundCells) + " sound, " +
            std::to_string(t.cells - t.soundCells) + " not; " + counted(t.errors, "error") + ", " +
-           counted(t.warnings, "warning") + ", " + counted(t.seams, "seam") + (t.seams == 1 ? " that does not match" : " that do not match");
+           counted(t.warnings, "warning") + ", " + counted(t.seams, "seam") +
+           (t.seams == 1 ? " that does not match" : " that do not match");
 }
 
 std::string findingJson(const std::string& path, const dted::Finding& f) {
     const dted::Rule& rule = f.what();
-    return "{" + batch::jsonString("type") + ":" + batch::jsonString("finding") + "," + batch::jsonString("path") + ":" + batch::jsonString(path) +
-           "," + batch::jsonString("where") + ":" + batch::jsonString(f.where) + "," + batch::jsonString("severity") + ":" +
-           batch::jsonString(dted::severityName(rule.severity)) + "," + batch::jsonString("rule") + ":" + batch::jsonString(rule.name) +
-           "," + batch::jsonString("found") + ":" + batch::jsonString(f.found) + "," + batch::jsonString("wants") + ":" +
-           batch::jsonString(rule.wants) + "}";
+    return "{" + batch::jsonString("type") + ":" + batch::jsonString("finding") + "," + batch::jsonString("path") +
+           ":" + batch::jsonString(path) + "," + batch::jsonString("where") + ":" + batch::jsonString(f.where) + "," +
+           batch::jsonString("severity") + ":" + batch::jsonString(dted::severityName(rule.severity)) + "," +
+           batch::jsonString("rule") + ":" + batch::jsonString(rule.name) + "," + batch::jsonString("found") + ":" +
+           batch::jsonString(f.found) + "," + batch::jsonString("wants") + ":" + batch::jsonString(rule.wants) + "}";
 }
 
 std::string cellJson(const dted::CellCheck& cell, bool strict) {
     return "{" + batch::jsonString("type") + ":" + batch::jsonString("cell") + "," + batch::jsonString("path") + ":" +
-           batch::jsonString(cell.path) + "," + batch::jsonString("sound") + ":" + (cellSound(cell, strict) ? "true" : "false") +
-           "," + number("errors", cell.errors()) + "," + number("warnings", cell.warnings()) + "}";
+           batch::jsonString(cell.path) + "," + batch::jsonString("sound") + ":" +
+           (cellSound(cell, strict) ? "true" : "false") + "," + number("errors", cell.errors()) + "," +
+           number("warnings", cell.warnings()) + "}";
 }
 
 std::string runJson(const CheckTally& t, bool strict) {

@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "batch/cell_search.h"
+#include "batch/exit_codes.h"
+#include "batch/terminal_text.h"
 #include "cli/check/check_command_line.h"
 #include "cli/check/check_report.h"
 #include "cli/check/check_run.h"
-#include "batch/exit_codes.h"
-#include "batch/terminal_text.h"
 
 namespace cli {
 namespace {
@@ -43,12 +43,14 @@ int main(int argc, char** argv) {
     const auto report = [&](const dted::CellCheck& cell) {
         tally.add(cell, command.strict);
         for (const auto& finding : cell.findings) {
-            std::cout << (command.json ? cli::findingJson(cell.path, finding) : cli::findingText(cell.path, finding)) << "\n";
+            std::cout << (command.json ? cli::findingJson(cell.path, finding) : cli::findingText(cell.path, finding))
+                      << "\n";
         }
         std::cout << (command.json ? cli::cellJson(cell, command.strict) : cli::cellText(cell, command.strict)) << "\n";
         std::cout.flush();
     };
-    auto checks = cli::checkCells(paths, {command.maxVoidPercent}, command.jobs > 0 ? command.jobs : cli::defaultJobs(), report);
+    auto checks =
+        cli::checkCells(paths, {command.maxVoidPercent}, command.jobs > 0 ? command.jobs : cli::defaultJobs(), report);
     // An archive met in a folder may well hold no cell; one named on the command line is to.
     for (const auto& archive : found.archives) {
         const bool named = std::find(command.inputs.begin(), command.inputs.end(), archive) != command.inputs.end();
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
     for (const auto& seam : dted::checkSeams(checks)) {
         ++tally.seams;
         ++tally.errors;
-        std::cout << (command.json ? cli::findingJson(seam.path, seam.finding) : cli::findingText(seam.path, seam.finding))
+        std::cout << (command.json ? cli::findingJson(seam.path, seam.finding)
+                                   : cli::findingText(seam.path, seam.finding))
                   << "\n";
     }
     std::cout << (command.json ? cli::runJson(tally, command.strict) : cli::runText(tally)) << "\n";

@@ -6,8 +6,8 @@
 #include "batch/archive_cells.h"
 #include "batch/batch_run.h"
 #include "batch/cell_search.h"
-#include "cli/convert/single_convert.h"
 #include "batch/terminal_text.h"
+#include "cli/convert/single_convert.h"
 
 namespace cli {
 
@@ -46,7 +46,8 @@ int runConvertWorker(int argc, char** argv) {
 }
 
 int convertBatch(const CommandLine& command) {
-    batch::CellSearch search = batch::findCells(command.paths, command.outputFolder, command.level, batch::listArchiveCells);
+    batch::CellSearch search =
+        batch::findCells(command.paths, command.outputFolder, command.level, batch::listArchiveCells);
     const batch::BatchPlan plan{std::move(search.cells), std::move(search.failures), std::move(search.notes)};
     const batch::CellOptions options{command.force, command.acceptDamaged, command.sync, command.skipExisting};
     // A cell of an archive is unpacked here, in the archive's order, and
@@ -58,13 +59,15 @@ int convertBatch(const CommandLine& command) {
     };
     const auto convert = [&](const batch::CellJob& cell) {
         if (cell.archive.empty()) return convertCell(cell.input, cell.output, options);
-        if (unpacked.fd < 0) return batch::CellReport{false, batch::kEntryUnreadable + ("\n" + batch::escapedForTerminal(unpacked.failure))};
+        if (unpacked.fd < 0)
+            return batch::CellReport{false,
+                                     batch::kEntryUnreadable + ("\n" + batch::escapedForTerminal(unpacked.failure))};
         return convertCell(cell.input, cell.output, options, unpacked.fd);
     };
     const batch::BatchTally tally = batch::runBatch(plan,
-                                      {command.jobs, command.skipExisting, command.quiet, command.progressLines,
-                                       command.sync, optionLetters(options)},
-                                      convert, unpack);
+                                                    {command.jobs, command.skipExisting, command.quiet,
+                                                     command.progressLines, command.sync, optionLetters(options)},
+                                                    convert, unpack);
     printSummary(tally.written, command.skipExisting ? std::optional<std::size_t>(tally.skipped) : std::nullopt,
                  tally.failed, plan.notes.size());
     return batch::endSummary(tally);

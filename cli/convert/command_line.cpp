@@ -124,12 +124,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             command.outputFolder = value;
         } else if (batch::isOption(arg, "-j")) {
             batchOnly("-j");
-            if (!batch::optionValue(arg, "-j", argc, argv, i, value) || !batch::readNumber(value, 1, kMostJobs, command.jobs)) {
+            if (!batch::optionValue(arg, "-j", argc, argv, i, value) ||
+                !batch::readNumber(value, 1, kMostJobs, command.jobs)) {
                 command.usageError = "-j needs a number of cells from 1 to " + std::to_string(kMostJobs);
             }
         } else if (batch::isOption(arg, "--level")) {
             batchOnly("--level");
-            if (!batch::optionValue(arg, "--level", argc, argv, i, value) || !batch::readNumber(value, 0, 2, command.level)) {
+            if (!batch::optionValue(arg, "--level", argc, argv, i, value) ||
+                !batch::readNumber(value, 0, 2, command.level)) {
                 command.usageError = "--level needs a level: 0, 1 or 2";
             }
         } else if (arg == "--") {

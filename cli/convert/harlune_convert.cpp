@@ -2,12 +2,12 @@
 // or for whole folders of them.
 #include <iostream>
 
-#include "cli/convert/batch_convert.h"
-#include "cli/convert/command_line.h"
 #include "batch/console.h"
 #include "batch/exit_codes.h"
-#include "cli/convert/single_convert.h"
 #include "batch/usage_error.h"
+#include "cli/convert/batch_convert.h"
+#include "cli/convert/command_line.h"
+#include "cli/convert/single_convert.h"
 #include "files/write_signals.h"
 
 int main(int argc, char** argv) {
@@ -32,5 +32,5 @@ int main(int argc, char** argv) {
             break;
     }
     return cli::convertOneCell(command.paths[0], command.paths[1], {command.force, command.acceptDamaged, command.sync},
-                          command.quiet);
+                               command.quiet);
 }

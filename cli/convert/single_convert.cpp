@@ -2,13 +2,13 @@
 
 #include <iostream>
 
-#include "cli/convert/command_line.h"
-#include "dted/convert_command.h"
 #include "batch/exit_codes.h"
-#include "dted/messages.h"
-#include "files/messages.h"
 #include "batch/stop_signals.h"
 #include "batch/terminal_text.h"
+#include "cli/convert/command_line.h"
+#include "dted/convert_command.h"
+#include "dted/messages.h"
+#include "files/messages.h"
 
 namespace cli {
 
@@ -23,8 +23,8 @@ std::string writtenText(const std::string& input, const std::string& output, int
                         const std::string& trusted) {
     const char from = dted::levelOf(input);
     const char to = dted::levelOf(output);
-    std::string levels = from == to ? std::string("Level ") + to + ", copied"
-                                    : std::string("Level ") + from + " to " + to;
+    std::string levels =
+        from == to ? std::string("Level ") + to + ", copied" : std::string("Level ") + from + " to " + to;
     if (damagedRecords > 0) levels += "; " + dted::text::damageCarried(damagedRecords);
     if (!trusted.empty()) levels += "; header taken on trust: " + trusted;
     return std::string(dted::text::kWritten) + ": " + batch::escapedForTerminal(output) + " (" + levels + ")";
@@ -33,7 +33,7 @@ std::string writtenText(const std::string& input, const std::string& output, int
 }  // namespace
 
 batch::CellReport convertCell(const std::string& input, const std::string& output, const batch::CellOptions& options,
-                       int opened) {
+                              int opened) {
     dted::DamageQuestion mayConvertDamaged;
     if (options.acceptDamaged) mayConvertDamaged = [](const files::Result&) { return true; };
     const auto outcome = dted::runConvertCommand(

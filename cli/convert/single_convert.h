@@ -9,7 +9,7 @@ namespace cli {
 // Converts or copies one cell as the options say; given `opened`, the input
 // cell already open (one unpacked from an archive), read from its start.
 batch::CellReport convertCell(const std::string& input, const std::string& output, const batch::CellOptions& options,
-                       int opened = -1);
+                              int opened = -1);
 
 // Converts or copies one cell, reports the outcome on stderr (a success only
 // when not `quiet`) and gives the exit status: 0 written, 1 failed or not

@@ -7,22 +7,22 @@
 #include <vector>
 
 #include "batch/archive_cells.h"
-#include "files/bulk_memory.h"
 #include "batch/cell_search.h"
-#include "dted/cell_summary.h"
 #include "batch/console.h"
-#include "dted/header_store.h"
-#include "dted/elevation_grid.h"
 #include "batch/exit_codes.h"
+#include "batch/terminal_text.h"
+#include "batch/usage_error.h"
 #include "cli/info/info_command_line.h"
 #include "cli/info/info_report.h"
+#include "dted/cell_summary.h"
+#include "dted/elevation_grid.h"
+#include "dted/header_store.h"
 #include "dted/messages.h"
+#include "files/bulk_memory.h"
 #include "files/messages.h"
 #include "files/output_target.h"
 #include "view/png_file.h"
 #include "view/relief_picture.h"
-#include "batch/terminal_text.h"
-#include "batch/usage_error.h"
 #include "view/world_file.h"
 
 namespace cli {
@@ -35,9 +35,9 @@ std::string picturePath(const InfoCommand& command, const batch::CellJob& cell) 
 
 // A picture is written as a cell is: an existing one replaced only with
 // --force, never a cell of the run nor anything but a file or a link.
-files::Result drawPicture(const InfoCommand& command, const std::string& path, const std::vector<files::SeenFile>& cells,
-                         const dted::ElevationGrid& grid, const dted::CellSummary& summary,
-                         const std::optional<view::HeightRange>& range) {
+files::Result drawPicture(const InfoCommand& command, const std::string& path,
+                          const std::vector<files::SeenFile>& cells, const dted::ElevationGrid& grid,
+                          const dted::CellSummary& summary, const std::optional<view::HeightRange>& range) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
@@ -46,8 +46,8 @@ files::Result drawPicture(const InfoCommand& command, const std::string& path, c
     const files::OutputLook look = files::lookAtOutput(path, cells);
     if (!look.refusal.ok) return look.refusal;
     if (look.existing && !command.force) return files::Result::failure(files::text::kOutputExists, path);
-    const files::WriteOptions options{look.existing ? files::ReplacePolicy::Replace : files::ReplacePolicy::KeepExisting,
-                                     false, look.existing};
+    const files::WriteOptions options{
+        look.existing ? files::ReplacePolicy::Replace : files::ReplacePolicy::KeepExisting, false, look.existing};
     view::CellPicture picture(grid, summary, command.size, range);
     files::Result written = view::writePng(path, picture, options);
     if (written.ok && command.worldFile) written = view::writeWorldFiles(path, summary, picture.map(), command.force);
@@ -61,7 +61,8 @@ std::optional<view::HeightRange> sharedRange(const std::vector<batch::CellJob>& 
     cell_archive::EntryUnpacker unpacker;
     for (const auto& cell : cells) {
         dted::CellSummary summary;
-        const batch::UnpackedCell unpacked = cell.archive.empty() ? batch::UnpackedCell{} : batch::unpackCell(unpacker, cell);
+        const batch::UnpackedCell unpacked =
+            cell.archive.empty() ? batch::UnpackedCell{} : batch::unpackCell(unpacker, cell);
         if (!unpacked.failure.empty() || !dted::summarizeFile(cell.input, summary, unpacked.fd).ok) continue;
         const dted::ElevationStatistics& heights = summary.heights;
         if (!heights.hasHeights()) continue;
@@ -77,8 +78,9 @@ std::optional<view::HeightRange> sharedRange(const std::vector<batch::CellJob>& 
 using ClaimedPictures = std::map<std::string, std::string>;
 
 // `opened`: the cell unpacked from an archive, or -1.
-void describeCell(const InfoCommand& command, const batch::CellJob& cell, int opened, const std::vector<files::SeenFile>& cells,
-                  ClaimedPictures& claimed, const std::optional<view::HeightRange>& range, InfoReport& report) {
+void describeCell(const InfoCommand& command, const batch::CellJob& cell, int opened,
+                  const std::vector<files::SeenFile>& cells, ClaimedPictures& claimed,
+                  const std::optional<view::HeightRange>& range, InfoReport& report) {
     // Without a picture the records are streamed: no copy of the whole cell.
     if (command.png.empty() && command.pngDir.empty()) {
         report.read = dted::summarizeFile(cell.input, report.summary, opened);
@@ -92,7 +94,7 @@ void describeCell(const InfoCommand& command, const batch::CellJob& cell, int op
     const auto [claim, fresh] = claimed.emplace(report.picture, cell.input);
     report.pictureResult = fresh ? drawPicture(command, report.picture, cells, grid, report.summary, range)
                                  : files::Result::failure("Another cell's picture has the same name",
-                                                         report.picture + " (from " + claim->second + ")");
+                                                          report.picture + " (from " + claim->second + ")");
 }
 
 // Memory running out is that cell's failure, or its picture's.
@@ -102,7 +104,8 @@ InfoReport describeCell(const InfoCommand& command, const batch::CellJob& cell, 
     InfoReport report;
     report.path = cell.input;
     try {
-        const batch::UnpackedCell unpacked = cell.archive.empty() ? batch::UnpackedCell{} : batch::unpackCell(unpacker, cell);
+        const batch::UnpackedCell unpacked =
+            cell.archive.empty() ? batch::UnpackedCell{} : batch::unpackCell(unpacker, cell);
         if (!unpacked.failure.empty()) {
             report.read = files::Result::failure(batch::kEntryUnreadable, cell.input + ": " + unpacked.failure);
             return report;

@@ -4,9 +4,9 @@
 #include <optional>
 #include <sstream>
 
-#include "view/summary_lines.h"
 #include "batch/json_text.h"
 #include "batch/terminal_text.h"
+#include "view/summary_lines.h"
 
 namespace cli {
 

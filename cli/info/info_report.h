@@ -13,7 +13,7 @@ struct InfoReport {
     std::string path;
     files::Result read;  // why the cell could not be read, when it could not
     dted::CellSummary summary;
-    std::string picture;         // the picture's path, when one was asked for
+    std::string picture;          // the picture's path, when one was asked for
     files::Result pictureResult;  // why it could not be written, when it could not
 };
 

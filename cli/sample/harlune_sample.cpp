@@ -4,10 +4,10 @@
 #include <iostream>
 #include <string>
 
-#include "dted/header_store.h"
 #include "batch/exit_codes.h"
-#include "dted/synthetic_cell.h"
 #include "batch/usage_error.h"
+#include "dted/header_store.h"
+#include "dted/synthetic_cell.h"
 
 namespace {
 

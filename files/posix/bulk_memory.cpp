@@ -1,8 +1,8 @@
+#include "files/bulk_memory.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
-
-#include "files/bulk_memory.h"
 
 namespace files {
 

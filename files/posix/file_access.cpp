@@ -1,3 +1,5 @@
+#include "files/file_access.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/mman.h>
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "files/file_access.h"
 #include "files/result.h"
 
 namespace files {

@@ -1,10 +1,11 @@
+#include "files/folder_sync.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "files/file_access.h"
-#include "files/folder_sync.h"
 
 namespace files {
 

@@ -19,8 +19,8 @@
 #include <functional>
 
 #include "files/folder_sync.h"
-#include "files/messages.h"
 #include "files/full_io.h"
+#include "files/messages.h"
 #include "files/temporary_names.h"
 
 namespace files {

@@ -1,6 +1,6 @@
-#include <csignal>
-
 #include "files/write_signals.h"
+
+#include <csignal>
 
 namespace files {
 

@@ -1,6 +1,6 @@
-#include <cstdlib>
-
 #include "files/bulk_memory.h"
+
+#include <cstdlib>
 
 namespace files {
 

@@ -1,10 +1,11 @@
+#include "files/file_access.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cerrno>
 
-#include "files/file_access.h"
 #include "files/win32/wide_paths.h"
 
 namespace files {

@@ -1,10 +1,11 @@
 // The output rules on Windows: files told apart by volume and file index,
 // looked at through a handle that follows no link and shares everything, so
 // that looking never stands in another program's way.
+#include "files/output_target.h"
+
 #include <windows.h>
 
 #include "files/messages.h"
-#include "files/output_target.h"
 #include "files/win32/wide_paths.h"
 
 namespace files {
@@ -24,7 +25,8 @@ bool statusOf(const std::string& path, DWORD linkFlag, FileStatus& status) {
     if (!known) return false;
     status.volume = info.dwVolumeSerialNumber;
     status.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    status.size = static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    status.size =
+        static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     status.changed = basic.ChangeTime.QuadPart;
     status.attributes = info.dwFileAttributes;
     return true;
@@ -32,7 +34,9 @@ bool statusOf(const std::string& path, DWORD linkFlag, FileStatus& status) {
 
 }  // namespace
 
-bool SeenFile::sameFile(const FileStatus& now) const { return now.volume == status.volume && now.index == status.index; }
+bool SeenFile::sameFile(const FileStatus& now) const {
+    return now.volume == status.volume && now.index == status.index;
+}
 
 bool SeenFile::unchanged(const FileStatus& now) const {
     return sameFile(now) && now.size == status.size && now.changed == status.changed;

@@ -3,6 +3,8 @@
 // MOVEFILE_REPLACE_EXISTING never takes a name that exists; Windows has no
 // exchange of two names, so the file to replace is looked at just before
 // the move that replaces it.
+#include "files/safe_writer.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -14,9 +16,8 @@
 #include <cstring>
 #include <functional>
 
-#include "files/safe_writer.h"
-#include "files/messages.h"
 #include "files/full_io.h"
+#include "files/messages.h"
 #include "files/temporary_names.h"
 #include "files/win32/wide_paths.h"
 
@@ -66,7 +67,8 @@ void forEachTemporaryFile(const std::string& target, const std::function<void(co
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         const std::string name = narrowed(entry.cFileName);
-        if (const long long writer = temporaryFileWriter(name, start)) found(folder + "\\" + name, static_cast<pid_t>(writer));
+        if (const long long writer = temporaryFileWriter(name, start))
+            found(folder + "\\" + name, static_cast<pid_t>(writer));
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
 }

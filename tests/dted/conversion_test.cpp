@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "dted/byte_order.h"
 #include "cell_builder.h"
-#include "dted/header_store.h"
+#include "dted/byte_order.h"
 #include "dted/dted_levels.h"
+#include "dted/header_store.h"
 #include "dted/interpolation.h"
 #include "dted/level_conversion.h"
 #include "level_model.h"
@@ -133,15 +133,15 @@ TEST_P(EveryPair, MatchesThePlainModelByteForByte) {
     ASSERT_TRUE(dted::checkLevelChange(c.from, c.to, "cell").ok);
     const Bytes out = streamedCell(c.from, c.to, damaged);
     EXPECT_TRUE(out == model::convertedCell(cell, c.from, c.to));
-    EXPECT_EQ(out.size(), dted::streamedLength(c.from, c.to, c.lines, dted::recordLength(dted::kPointsPerLine[c.from])));
+    EXPECT_EQ(out.size(),
+              dted::streamedLength(c.from, c.to, c.lines, dted::recordLength(dted::kPointsPerLine[c.from])));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, EveryPair,
                          ::testing::Values(PairCase{1, 2, 7, {}}, PairCase{1, 2, 5, {0, 3}}, PairCase{0, 1, 4, {}},
                                            PairCase{0, 2, 3, {1}}, PairCase{2, 1, 7, {3}}, PairCase{2, 0, 31, {}},
                                            PairCase{1, 0, 21, {10, 11}}, PairCase{1, 2, 201, {}},
-                                           PairCase{0, 1, 121, {}},
-                                           PairCase{1, 2, 5, {2}, dted::kLatCountOffset + 1},
+                                           PairCase{0, 1, 121, {}}, PairCase{1, 2, 5, {2}, dted::kLatCountOffset + 1},
                                            PairCase{2, 0, 31, {0, 30}, dted::kLatCountOffset},
                                            PairCase{0, 1, 4, {3}, dted::kLatCountOffset + 1}));
 

@@ -1,5 +1,7 @@
 // Whole Convert runs on real files: copies, conversions, and every way a run
 // can fail, each leaving the disk as it was.
+#include "dted/convert_command.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +10,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "dted/byte_order.h"
 #include "cell_builder.h"
-#include "dted/convert_command.h"
+#include "dted/byte_order.h"
 #include "dted/header_store.h"
 #include "dted/messages.h"
 

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <functional>
 
-#include "dted/byte_order.h"
 #include "cell_builder.h"
+#include "dted/byte_order.h"
 #include "dted/cell_file.h"
 #include "dted/cell_summary.h"
 #include "dted/digit_field.h"
-#include "dted/header_store.h"
 #include "dted/elevation_grid.h"
+#include "dted/header_store.h"
 #include "dted/messages.h"
 #include "dted/record_source.h"
 

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr short kVoid = dted::kVoidElevation;
-const std::vector<short> kEdgeValues = {-32768, kVoid, -32766, -16001, -16000, -431, -2, -1, 0,
+const std::vector<short> kEdgeValues = {-32768, kVoid, -32766, -16001, -16000, -431, -2,    -1,   0,
                                         1,      2,     3,      29,     30,     8848, 32766, 32767};
 
 void skipWithoutAvx2() {
@@ -53,7 +53,8 @@ TEST(WidePaths, EncodingAndChecksumsMatchThePlainFormsForEveryValue) {
         const std::uint32_t plainSum = dted::encodeElevations(values.data(), n, plain.data());
         for (const dted::WideForm form : wideFormsHere()) {
             std::vector<unsigned char> wide(2 * n);
-            EXPECT_EQ(dted::encodeElevationsAs(form, values.data(), n, wide.data()), plainSum) << nameOf(form) << ", " << n;
+            EXPECT_EQ(dted::encodeElevationsAs(form, values.data(), n, wide.data()), plainSum)
+                << nameOf(form) << ", " << n;
             EXPECT_EQ(wide, plain) << nameOf(form) << ", " << n;
         }
         EXPECT_EQ(dted::sumOfBytesWide(plain.data(), 2 * n - 1), dted::sumOfBytes(plain.data(), 2 * n - 1)) << n;

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "cell_builder.h"
-#include "files/safe_writer.h"
 #include "fault_scene.h"
+#include "files/safe_writer.h"
 
 namespace {
 

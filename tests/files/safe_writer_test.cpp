@@ -25,7 +25,7 @@ using files::ReplacePolicy;
 const Bytes kCell{'c', 'e', 'l', 'l'};
 
 files::Result writeCell(const std::string& target, const files::WriteOptions& options,
-                       const std::function<void()>& beforePublishing = nullptr) {
+                        const std::function<void()>& beforePublishing = nullptr) {
     files::SafeWriter output(target, options);
     if (auto opened = output.open(); !opened.ok) return opened;
     if (auto written = output.append(kCell.data(), kCell.size()); !written.ok) return written;

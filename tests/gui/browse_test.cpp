@@ -9,8 +9,8 @@
 #include <map>
 
 #include "dialog_answers.h"
-#include "ui/ids.h"
 #include "test_files.h"
+#include "ui/ids.h"
 #include "window_fixture.h"
 
 namespace {

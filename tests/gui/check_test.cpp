@@ -5,10 +5,10 @@
 #include <wx/listctrl.h>
 
 #include "cell_builder.h"
-#include "ui/check_cells_dialog.h"
 #include "dialog_answers.h"
 #include "dted/dted_layout.h"
 #include "dted/dted_levels.h"
+#include "ui/check_cells_dialog.h"
 #include "ui/ids.h"
 #include "window_fixture.h"
 

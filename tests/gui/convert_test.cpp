@@ -15,9 +15,9 @@
 #include <functional>
 #include <set>
 
-#include "dted/byte_order.h"
 #include "cell_builder.h"
 #include "dialog_answers.h"
+#include "dted/byte_order.h"
 #include "window_fixture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <tuple>
 
 #include "dialog_answers.h"
+#include "test_files.h"
 #include "ui/folder_choice_dialog.h"
 #include "ui/ids.h"
-#include "test_files.h"
 #include "window_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <wx/statusbr.h>
 
 #include "cell_builder.h"
-#include "ui/convert_program.h"
 #include "dialog_answers.h"
+#include "ui/convert_program.h"
 #include "ui/folder_progress_dialog.h"
 #include "ui/folder_summary_dialog.h"
 #include "ui/ids.h"

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ui/cell_pane.h"
-#include "ui/preview_frame.h"
-#include "dted/byte_order.h"
 #include "cell_builder.h"
 #include "dialog_answers.h"
+#include "dted/byte_order.h"
+#include "ui/cell_pane.h"
 #include "ui/ids.h"
+#include "ui/preview_frame.h"
 #include "window_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "ui/settings_file.h"
 #include "test_files.h"
+#include "ui/settings_file.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // tools would see.
 #pragma once
 
-#include <chrono>
-#include <functional>
-
 #include <gtest/gtest.h>
 #include <wx/weakref.h>
+
+#include <chrono>
+#include <functional>
 
 #include "ui/main_frame.h"
 

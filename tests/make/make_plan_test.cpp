@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "make/cell_grid.h"
 #include "dted/made_cell.h"
+#include "make/cell_grid.h"
 #include "make/make_command_line.h"
 #include "make/post_places.h"
 #include "make/resampling.h"

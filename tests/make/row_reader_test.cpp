@@ -1,13 +1,13 @@
 // The row reader gives GDAL exactly the bytes a plain read gives, however a
 // request's rows lie: end to end, a little apart, far apart, out of order,
 // more than one call can take, past the end of the file.
-#include <gtest/gtest.h>
+#include "make/row_reader.h"
 
 #include <cpl_vsi.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
-#include "make/row_reader.h"
 #include "test_files.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "dted/byte_order.h"
-#include "dted/header_store.h"
 #include "dted/dted_levels.h"
+#include "dted/header_store.h"
 #include "dted/level_conversion.h"
 
 namespace testing_support {

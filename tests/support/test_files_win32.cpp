@@ -10,8 +10,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "test_files.h"
 #include "files/win32/wide_paths.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 

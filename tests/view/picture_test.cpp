@@ -7,11 +7,11 @@
 #include <cmath>
 #include <functional>
 
-#include "view/bitmap_font.h"
 #include "dted/dted_layout.h"
+#include "test_files.h"
+#include "view/bitmap_font.h"
 #include "view/png_file.h"
 #include "view/relief_picture.h"
-#include "test_files.h"
 
 namespace {
 
@@ -63,9 +63,7 @@ struct SizeCase {
     int mapWidth, mapHeight;
 };
 
-void PrintTo(const SizeCase& c, std::ostream* os) {
-    *os << c.lines << " x " << c.points << " posts, size " << c.size;
-}
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.lines << " x " << c.points << " posts, size " << c.size; }
 
 class PictureSize : public ::testing::TestWithParam<SizeCase> {};
 

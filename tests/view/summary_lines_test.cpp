@@ -1,7 +1,7 @@
 // The header fields that are codes, explained beside the code itself.
-#include <gtest/gtest.h>
-
 #include "view/summary_lines.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,16 +29,15 @@ TEST_P(Codes, AreExplainedBesideTheCode) {
     summary.mergeDate = c.date;
     summary.compilationDate = c.date;
     EXPECT_EQ(valueOf(summary, "partial cell"), c.partialText);
-    EXPECT_EQ(valueOf(summary, "dates"), std::string("maintenance 0000 (none), merge ") + c.dateText +
-                                             ", compilation " + c.dateText);
+    EXPECT_EQ(valueOf(summary, "dates"),
+              std::string("maintenance 0000 (none), merge ") + c.dateText + ", compilation " + c.dateText);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, Codes,
-    ::testing::Values(CodeCase{"00", "00 (complete)", "9908", "9908 (1999-08)"},
-                      CodeCase{"99", "99 (99 % of the cell holds data)", "0212", "0212 (2002-12)"},
-                      CodeCase{"05", "05 (5 % of the cell holds data)", "4901", "4901 (2049-01)"},
-                      // Not the codes the standard defines: shown as written.
-                      CodeCase{"X1", "X1", "9913", "9913"}, CodeCase{"", "", "99", "99"}));
+INSTANTIATE_TEST_SUITE_P(Fields, Codes,
+                         ::testing::Values(CodeCase{"00", "00 (complete)", "9908", "9908 (1999-08)"},
+                                           CodeCase{"99", "99 (99 % of the cell holds data)", "0212", "0212 (2002-12)"},
+                                           CodeCase{"05", "05 (5 % of the cell holds data)", "4901", "4901 (2049-01)"},
+                                           // Not the codes the standard defines: shown as written.
+                                           CodeCase{"X1", "X1", "9913", "9913"}, CodeCase{"", "", "99", "99"}));
 
 }  // namespace

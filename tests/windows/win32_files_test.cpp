@@ -9,13 +9,13 @@
 #include <functional>
 #include <string>
 
-#include "cell_builder.h"
-#include "files/safe_writer.h"
 #include "batch/cell_search.h"
+#include "cell_builder.h"
 #include "dted/convert_command.h"
-#include "files/file_access.h"
 #include "dted/messages.h"
+#include "files/file_access.h"
 #include "files/messages.h"
+#include "files/safe_writer.h"
 #include "files/win32/wide_paths.h"
 
 namespace {
@@ -26,8 +26,8 @@ using files::ReplacePolicy;
 const Bytes kCell{'c', 'e', 'l', 'l'};
 const Bytes kOld{'o', 'l', 'd'};
 
-files::Result writeCell(const std::string& target, files::WriteOptions options,
-                       const std::function<void()>& meanwhile = [] {}) {
+files::Result writeCell(
+    const std::string& target, files::WriteOptions options, const std::function<void()>& meanwhile = [] {}) {
     files::SafeWriter output(target, options);
     if (auto opened = output.open(); !opened.ok) return opened;
     if (auto written = output.append(kCell.data(), kCell.size()); !written.ok) return written;
@@ -164,31 +164,33 @@ TEST_P(ReplaceOnlyWhatWasSeen, AnotherFileOrAChangedOneIsKept) {
 
 const Bytes kAnother{'n', 'e', 'w'};
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, ReplaceOnlyWhatWasSeen,
-    ::testing::Values(SeenCase{"Untouched", [](const std::string&) {}, true, kCell},
-                      SeenCase{"AnotherMovedOverIt",
-                               [](const std::string& target) {
-                                   writeFile(target + ".other", kAnother);
-                                   ASSERT_TRUE(::MoveFileExW(files::widened(target + ".other").c_str(),
-                                                             files::widened(target).c_str(), MOVEFILE_REPLACE_EXISTING));
-                               },
-                               false, kAnother},
-                      SeenCase{"WrittenToInPlace",
-                               [](const std::string& target) { writeFile(target, {'o', 'l', 'd', '+'}); }, false,
-                               Bytes{'o', 'l', 'd', '+'}},
-                      SeenCase{"RemovedAndAnotherMade",
-                               [](const std::string& target) {
-                                   ASSERT_TRUE(::DeleteFileW(files::widened(target).c_str()));
-                                   writeFile(target, kAnother);
-                               },
-                               false, kAnother},
-                      SeenCase{"RemovedMeanwhile",
-                               [](const std::string& target) {
-                                   ASSERT_TRUE(::DeleteFileW(files::widened(target).c_str()));
-                               },
-                               true, kCell}),
-    [](const ::testing::TestParamInfo<SeenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, ReplaceOnlyWhatWasSeen,
+                         ::testing::Values(SeenCase{"Untouched", [](const std::string&) {}, true, kCell},
+                                           SeenCase{"AnotherMovedOverIt",
+                                                    [](const std::string& target) {
+                                                        writeFile(target + ".other", kAnother);
+                                                        ASSERT_TRUE(::MoveFileExW(
+                                                            files::widened(target + ".other").c_str(),
+                                                            files::widened(target).c_str(), MOVEFILE_REPLACE_EXISTING));
+                                                    },
+                                                    false, kAnother},
+                                           SeenCase{"WrittenToInPlace",
+                                                    [](const std::string& target) {
+                                                        writeFile(target, {'o', 'l', 'd', '+'});
+                                                    },
+                                                    false, Bytes{'o', 'l', 'd', '+'}},
+                                           SeenCase{"RemovedAndAnotherMade",
+                                                    [](const std::string& target) {
+                                                        ASSERT_TRUE(::DeleteFileW(files::widened(target).c_str()));
+                                                        writeFile(target, kAnother);
+                                                    },
+                                                    false, kAnother},
+                                           SeenCase{"RemovedMeanwhile",
+                                                    [](const std::string& target) {
+                                                        ASSERT_TRUE(::DeleteFileW(files::widened(target).c_str()));
+                                                    },
+                                                    true, kCell}),
+                         [](const ::testing::TestParamInfo<SeenCase>& info) { return std::string(info.param.name); });
 
 TEST(TemporaryFiles, OfAWriterThatIsGoneAreRemovedByTheNextButThoseOfThisOneStay) {
     TempDir dir;
@@ -196,8 +198,7 @@ TEST(TemporaryFiles, OfAWriterThatIsGoneAreRemovedByTheNextButThoseOfThisOneStay
     // Windows hands out process ids in multiples of four, far below this.
     const pid_t gone = 2147483646;
     const std::string stale = files::temporaryFilePrefix(target, gone) + "abcdef";
-    const std::string own =
-        files::temporaryFilePrefix(target, static_cast<pid_t>(::GetCurrentProcessId())) + "abcdef";
+    const std::string own = files::temporaryFilePrefix(target, static_cast<pid_t>(::GetCurrentProcessId())) + "abcdef";
     writeFile(stale, kOld);
     writeFile(own, kOld);
     ASSERT_TRUE(writeCell(target, files::ReplacePolicy::KeepExisting).ok);

@@ -139,8 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ConvertedCase{"tiles.tar", {"tiles/tiles/e010/n45.dt1", "tiles/tiles/e011/n45.dt1"}},
                       ConvertedCase{"tiles.tar.gz", {"tiles/tiles/e010/n45.dt1", "tiles/tiles/e011/n45.dt1"}},
                       ConvertedCase{"n45.dt0.gz", {"n45.dt1"}},
-                      ConvertedCase{"delivery", {"delivery/n45.dt1", "delivery/inner/tiles/tiles/e010/n45.dt1",
-                                                 "delivery/inner/tiles/tiles/e011/n45.dt1"}}));
+                      ConvertedCase{"delivery",
+                                    {"delivery/n45.dt1", "delivery/inner/tiles/tiles/e010/n45.dt1",
+                                     "delivery/inner/tiles/tiles/e011/n45.dt1"}}));
 
 TEST_F(Archives, SameLevelCopyFromAnArchiveIsTheCellByteForByte) {
     const auto run = convert("tiles.tar.gz", 0);
@@ -150,8 +151,8 @@ TEST_F(Archives, SameLevelCopyFromAnArchiveIsTheCellByteForByte) {
 
 struct RefusedCase {
     const char* archive;
-    std::string failure;  // the failing entry and its message
-    std::string written;  // the entry converted all the same, under out/
+    std::string failure;         // the failing entry and its message
+    std::string written;         // the entry converted all the same, under out/
     const char* make = nullptr;  // Python that makes the archive, when the fixture has not
 };
 
@@ -192,11 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Archives, InfoSummarisesCellsInsideArchivesAndFoldersOfThem) {
     const auto run = info("tiles.zip delivery");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* path : {"tiles.zip/tiles/e010/n45.dt0", "tiles.zip/tiles/e011/n45.dt0", "delivery/n45.dt0.gz/n45.dt0",
-                             "delivery/inner/tiles.zip/tiles/e011/n45.dt0"}) {
+    for (const char* path : {"tiles.zip/tiles/e010/n45.dt0", "tiles.zip/tiles/e011/n45.dt0",
+                             "delivery/n45.dt0.gz/n45.dt0", "delivery/inner/tiles.zip/tiles/e011/n45.dt0"}) {
         EXPECT_NE(run.output.find("{\"path\":\"" + std::string(path) + "\",\"readable\":true,\"sound\":true"),
                   std::string::npos)
-            << path << "\n" << run.output;
+            << path << "\n"
+            << run.output;
     }
     const auto damaged = info("damaged.zip");
     EXPECT_EQ(damaged.exitCode, 1) << damaged.output;
@@ -204,14 +206,14 @@ TEST_F(Archives, InfoSummarisesCellsInsideArchivesAndFoldersOfThem) {
                                   "\"Archive entry could not be read\""),
               std::string::npos)
         << damaged.output;
-    EXPECT_NE(damaged.output.find("{\"path\":\"damaged.zip/tiles/e011/n45.dt0\",\"readable\":true"),
-              std::string::npos)
+    EXPECT_NE(damaged.output.find("{\"path\":\"damaged.zip/tiles/e011/n45.dt0\",\"readable\":true"), std::string::npos)
         << damaged.output;
 }
 
 TEST_F(Archives, CheckLooksIntoArchivesInsideFolders) {
     const auto run = check("delivery");
-    for (const char* path : {"delivery/n45.dt0.gz/n45.dt0: sound\n", "delivery/inner/tiles.zip/tiles/e010/n45.dt0: sound\n"})
+    for (const char* path :
+         {"delivery/n45.dt0.gz/n45.dt0: sound\n", "delivery/inner/tiles.zip/tiles/e010/n45.dt0: sound\n"})
         EXPECT_NE(run.output.find(dir / path), std::string::npos) << run.output;
 }
 

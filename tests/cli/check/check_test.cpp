@@ -8,8 +8,8 @@
 #include <functional>
 #include <set>
 
-#include "dted/byte_order.h"
 #include "cell_builder.h"
+#include "dted/byte_order.h"
 #include "dted/cell_rules.h"
 #include "dted/header_store.h"
 

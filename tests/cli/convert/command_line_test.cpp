@@ -35,7 +35,8 @@ TEST(CommandLine, ReplacesAnExistingOutputOnlyWithForce) {
 
     const auto refused = convert(paths);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.output, "harlune-convert: Output file exists; use --force to replace it\n" + (dir / "n45.dt2") + "\n");
+    EXPECT_EQ(refused.output,
+              "harlune-convert: Output file exists; use --force to replace it\n" + (dir / "n45.dt2") + "\n");
     EXPECT_EQ(readFile(dir / "n45.dt2"), (Bytes{'o', 'l', 'd'}));
 
     const auto forced = convert("--force " + paths);
@@ -51,7 +52,8 @@ TEST(CommandLine, QuietSaysNothingOnSuccessButStillNamesAFailure) {
     EXPECT_EQ(written.output, "");
     const auto refused = convert("-q " + quoted(dir / "n45.dt1") + " " + quoted(dir / "n45.dt2"));
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.output, "harlune-convert: Output file exists; use --force to replace it\n" + (dir / "n45.dt2") + "\n");
+    EXPECT_EQ(refused.output,
+              "harlune-convert: Output file exists; use --force to replace it\n" + (dir / "n45.dt2") + "\n");
 }
 
 TEST(CommandLine, FailureNamesTheFileAndExitsOne) {
@@ -67,8 +69,8 @@ TEST(CommandLine, PathsArePrintedEscaped) {
     TempDir dir;
     const std::string hostile = "n45\nFile written successfully\033[2J\xff.dt1";
     const auto single = convert(quoted(dir / hostile) + " " + quoted(dir / "out.dt2"));
-    EXPECT_EQ(single.output,
-              "harlune-convert: Input file does not exist!\n" + dir.path() + "/n45\\nFile written successfully\\033[2J\\xff.dt1\n");
+    EXPECT_EQ(single.output, "harlune-convert: Input file does not exist!\n" + dir.path() +
+                                 "/n45\\nFile written successfully\\033[2J\\xff.dt1\n");
 
     writeFile(dir / hostile, {'b', 'a', 'd'});
     const auto batch = convert("-o " + quoted(dir / "out") + " " + quoted(dir.path()));
