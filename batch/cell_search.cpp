@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "archive/archive_names.h"
+#include "batch/output_names.h"
 #include "batch/path_style.h"
 #include "batch/terminal_text.h"
 #include "dted/convert_command.h"
@@ -127,7 +128,13 @@ private:
             return;
         }
         const bool single = cell_archive::isGzippedFile(archive);
-        const fs::path folder = single ? relative : relative / cell_archive::folderName(archive);
+        const std::string folderName = cell_archive::folderName(archive);
+        if (const std::string why = whyNotAName(folderName); !single && !why.empty()) {
+            found_.failures.push_back({archive, "Archive refused: its name gives its cells no folder of their own\n" +
+                                                    escapedForTerminal(folderName) + ": " + why});
+            return;
+        }
+        const fs::path folder = single ? relative : relative / folderName;
         ArchiveListing listing = lister_(archive);
         for (const auto& entry : listing.cells)
             addCell(archive + "/" + entry.name, folder / entry.name, archive, entry.index);
@@ -144,6 +151,11 @@ private:
     // Two inputs that would write the same output must not race for it; the
     // first one given keeps it.
     void addCell(const std::string& input, const fs::path& relative, const std::string& archive = {}, int entry = -1) {
+        if (const std::string why = whyNotInside(relative.string()); !why.empty()) {
+            found_.failures.push_back({input, "Output name refused: it would not stay in the output folder\n" +
+                                                  escapedForTerminal(relative.string()) + ": " + why});
+            return;
+        }
         if (!namesOutputs_) {
             found_.cells.push_back({input, "", relative.string(), archive, entry});
             return;

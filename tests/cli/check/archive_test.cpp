@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "cell_builder.h"
 #include "dted/dted_levels.h"
@@ -189,6 +190,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "huge.dt2.gz/huge.dt2: Archive entry could not be read\n    the entry is longer than any DTED "
                     "cell\n",
                     "", "import gzip\nwith gzip.open('huge.dt2.gz', 'wb', 1) as g: g.write(bytes(27 << 20))"}));
+
+// Every file under the scratch folder, by its path there.
+std::vector<std::string> allFiles(const std::string& root) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        found.push_back(std::filesystem::relative(entry.path(), root).string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Searched as a folder named after it, an archive whose name is dots and an
+// extension would put its cells in the output folder's parent.
+class DotsArchive : public Archives, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DotsArchive, IsRefusedAndNothingIsWrittenOutsideTheOutputFolder) {
+    const std::string archive = GetParam();
+    const std::string make = "import shutil, tarfile, zipfile\n"
+                             "with tarfile.open('dots.tar', 'w') as t: t.add('tiles/e010', 'e010')\n"
+                             "with tarfile.open('dots.tgz', 'w:gz') as t: t.add('tiles/e010', 'e010')\n"
+                             "with zipfile.ZipFile('dots.zip', 'w') as z: z.write('tiles/e010/n45.dt0', 'e010/n45.dt0')\n"
+                             "shutil.copy('dots" + archive.substr(archive.find_first_not_of('.') - 1) + "', '" + archive +
+                             "')\n";
+    ASSERT_EQ(runCommand("cd " + quoted(dir.path()) + " && python3 -c " + quoted(make) + " 2>&1").exitCode, 0);
+    ASSERT_EQ(::mkdir((dir / "out").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir / "pics").c_str(), 0755), 0);
+    const std::vector<std::string> before = allFiles(dir.path());
+    const std::string refusal = "Archive refused: its name gives its cells no folder of their own\n";
+    for (const std::string& program :
+         {std::string(HARLUNE_CONVERT) + " -o out/x --level 1 ", std::string(HARLUNE_INFO) + " --png-dir pics/x "}) {
+        const auto run = runCommand("cd " + quoted(dir.path()) + " && " + program + quoted(archive) + " 2>&1");
+        EXPECT_NE(run.exitCode, 0) << program << run.output;
+        EXPECT_NE(run.output.find(refusal), std::string::npos) << program << run.output;
+    }
+    EXPECT_EQ(allFiles(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, DotsArchive, ::testing::Values("...zip", "...tar", "...tgz", "..zip"));
 
 TEST_F(Archives, InfoSummarisesCellsInsideArchivesAndFoldersOfThem) {
     const auto run = info("tiles.zip delivery");
