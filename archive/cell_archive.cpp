@@ -18,10 +18,6 @@ namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
 
-// What no cell file reaches: the largest data area, the three header
-// records and a few tape labels before them.
-constexpr std::size_t kLongestCellFile = dted::kMaxDataAreaLength + dted::kHeaderLength + 8 * dted::kTapeLabelLength;
-
 // The entry's path with "." parts dropped; empty when it is absolute or
 // has a ".." part, either of which could lead an output out of its folder.
 std::string safeName(const std::string& stored) {
@@ -57,14 +53,24 @@ ArchiveReader::ArchiveReader(const std::string& path)
         archive_read_support_format_zip(archive_);
         archive_read_support_format_tar(archive_);
     }
-    if (archive_read_open_filename(archive_, path.c_str(), kBlockSize) == ARCHIVE_OK) {
+    // Opened without blocking and only when it is a regular file: a FIFO or
+    // a device named like an archive would hold the run, or never end.
+    fd_ = files::openForReading(path);
+    if (fd_ < 0) {
+        failure_ = "the archive could not be opened: " + files::lastFailure(path);
+    } else if (files::regularFileSize(fd_) < 0) {
+        failure_ = "the archive is not a regular file";
+    } else if (archive_read_open_fd(archive_, fd_, kBlockSize) == ARCHIVE_OK) {
         opened_ = true;
     } else {
         failure_ = errorOf(archive_, "the archive could not be opened");
     }
 }
 
-ArchiveReader::~ArchiveReader() { archive_read_free(archive_); }
+ArchiveReader::~ArchiveReader() {
+    archive_read_free(archive_);
+    if (fd_ >= 0) files::closeKeepingError(fd_);
+}
 
 ArchiveReader::Next ArchiveReader::next(std::string& name) {
     if (!opened_) return Next::Failed;
@@ -76,6 +82,7 @@ ArchiveReader::Next ArchiveReader::next(std::string& name) {
             failure_ = errorOf(archive_, "the archive is damaged");
             return Next::Failed;
         }
+        entryRead_ = 0;
         if (raw_) {
             name = folderName(path_);
             return Next::Cell;
@@ -99,6 +106,11 @@ ssize_t ArchiveReader::read(unsigned char* buffer, std::size_t length) {
         failure_ = errorOf(archive_, "the entry is damaged");
         return -1;
     }
+    entryRead_ += static_cast<std::size_t>(got);
+    if (entryRead_ > dted::kLongestCellFile) {
+        failure_ = "the entry is longer than any DTED cell";
+        return -1;
+    }
     return static_cast<ssize_t>(got);
 }
 
@@ -109,14 +121,8 @@ int ArchiveReader::unpack() {
         return -1;
     }
     std::vector<unsigned char> piece(kBlockSize);
-    std::size_t total = 0;
     ssize_t got = 0;
     while ((got = read(piece.data(), piece.size())) > 0) {
-        total += static_cast<std::size_t>(got);
-        if (total > kLongestCellFile) {
-            failure_ = "the entry is longer than any DTED cell";
-            break;
-        }
         if (!files::writeFully(fd, piece.data(), static_cast<std::size_t>(got))) {
             failure_ = std::string("no room in memory for the entry: ") + std::strerror(errno);
             break;

@@ -32,7 +32,7 @@ public:
     Next next(std::string& name);
 
     // The entry's next bytes: how many, 0 at its end, -1 when it is damaged
-    // (failure() says how).
+    // or longer than any cell file (failure() says how).
     ssize_t read(unsigned char* buffer, std::size_t length);
 
     // The entry's bytes in a file in memory, at its start, to be read as a
@@ -46,6 +46,8 @@ public:
 private:
     std::string path_;
     archive* archive_ = nullptr;
+    int fd_ = -1;
+    std::size_t entryRead_ = 0;  // bytes of the current entry read so far
     bool raw_ = false;  // a single gzipped file, no archive format around it
     bool opened_ = false;
     std::string failure_;

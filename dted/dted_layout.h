@@ -128,6 +128,11 @@ constexpr std::size_t kLevel2RecordLength = recordLength(kLevel2Points);  // 721
 constexpr int kMaxCount = kPointsPerLine[kLevelCount - 1];
 constexpr std::size_t kMaxDataAreaLength = kMaxCount * recordLength(kMaxCount);  // 25977614
 
+// What no cell file reaches: the largest data area, the three header
+// records and a few tape labels before them. No file or archive entry taken
+// for a cell is read past it.
+constexpr std::size_t kLongestCellFile = kMaxDataAreaLength + kHeaderLength + 8 * kTapeLabelLength;
+
 constexpr short kVoidElevation = -32767;
 
 // Width of the four-digit count and interval fields.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "archive/cell_archive.h"
+#include "dted/dted_layout.h"
 #include "files/file_access.h"
 #include "files/full_io.h"
 
@@ -23,18 +24,25 @@ dted::CellCheck unreadable(const std::string& path, const std::string& why) {
 }  // namespace
 
 // Opened without blocking, as the converter opens its input: a FIFO named
-// like a cell reads as empty instead of holding the run.
+// like a cell reads as empty instead of holding the run. Read no further
+// than any cell reaches, so that a device or a file without end does not
+// hold it either.
 dted::CellCheck checkCellFile(const std::string& path, dted::CheckLimits limits) {
     const int fd = files::openForReading(path);
     if (fd < 0) return unreadable(path, files::lastFailure(path));
     dted::CellChecker checker(path, limits);
     std::vector<unsigned char> piece(kPieceLength);
-    for (;;) {
+    for (std::size_t total = 0;;) {
         const ssize_t got = files::readFully(fd, piece.data(), piece.size());
         if (got < 0) {
             const std::string why = files::lastFailure(path);
             files::closeKeepingError(fd);
             return unreadable(path, why);
+        }
+        total += static_cast<std::size_t>(got);
+        if (total > dted::kLongestCellFile) {
+            files::closeKeepingError(fd);
+            return unreadable(path, "the file is longer than any DTED cell");
         }
         checker.feed(piece.data(), static_cast<std::size_t>(got));
         if (static_cast<std::size_t>(got) < piece.size()) break;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "cell_builder.h"
 #include "dted/dted_levels.h"
@@ -228,6 +229,47 @@ TEST_P(DotsArchive, IsRefusedAndNothingIsWrittenOutsideTheOutputFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, DotsArchive, ::testing::Values("...zip", "...tar", "...tgz", "..zip"));
+
+// Inputs that would never end, or never begin: each is one failure that
+// names it, and the program goes on to its end (timeout ends a hang as a
+// failure rather than a stuck run).
+struct EndlessCase {
+    const char* setup;    // shell, in the scratch folder
+    const char* program;  // check, convert or info
+    const char* input;
+    const char* why;
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.program << " " << c.input; }
+
+class EndlessInput : public Archives, public ::testing::WithParamInterface<EndlessCase> {};
+
+TEST_P(EndlessInput, IsRefusedWithoutWaitingOrReadingWithoutEnd) {
+    const EndlessCase& c = GetParam();
+    ASSERT_EQ(runCommand("cd " + quoted(dir.path()) + " && " + c.setup + " 2>&1").exitCode, 0);
+    const std::map<std::string, std::string> programs = {
+        {"check", std::string(HARLUNE_CHECK)},
+        {"convert", std::string(HARLUNE_CONVERT) + " -o out --level 1"},
+        {"info", std::string(HARLUNE_INFO)}};
+    const auto run = runCommand("cd " + quoted(dir.path()) + " && timeout 60 " + programs.at(c.program) + " " +
+                                c.input + " 2>&1");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(c.why), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndlessInput,
+    ::testing::Values(
+        EndlessCase{"ln -s /dev/zero zero.dt1", "check", "zero.dt1", "the file is longer than any DTED cell"},
+        EndlessCase{"ln -s /dev/zero zero.dt1.gz", "check", "zero.dt1.gz", "the archive is not a regular file"},
+        EndlessCase{"ln -s /dev/zero zero.dt1.gz", "convert", "zero.dt1.gz", "the archive is not a regular file"},
+        EndlessCase{"mkfifo pipe.zip", "check", "pipe.zip", "the archive is not a regular file"},
+        EndlessCase{"mkfifo pipe.zip", "convert", "pipe.zip", "the archive is not a regular file"},
+        EndlessCase{"mkfifo pipe.zip", "info", "pipe.zip", "the archive is not a regular file"},
+        EndlessCase{"python3 -c \"import zipfile\n"
+                    "with zipfile.ZipFile('bomb.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                    "    z.writestr('n45.dt2', bytes(27 << 20))\"",
+                    "check", "bomb.zip", "the entry is longer than any DTED cell"}));
 
 TEST_F(Archives, InfoSummarisesCellsInsideArchivesAndFoldersOfThem) {
     const auto run = info("tiles.zip delivery");
