@@ -83,9 +83,10 @@ ArchiveReader::Next ArchiveReader::next(std::string& name) {
             return Next::Failed;
         }
         entryRead_ = 0;
+        // A gzipped file is a cell only by its name: readme.txt.gz holds none.
         if (raw_) {
             name = folderName(path_);
-            return Next::Cell;
+            return isCellName(name) ? Next::Cell : Next::End;
         }
         const char* stored = archive_entry_pathname(entry);
         const std::string storedName = stored ? stored : "";

@@ -44,16 +44,16 @@ std::string runText(const CheckTally& t) {
 
 std::string findingJson(const std::string& path, const dted::Finding& f) {
     const dted::Rule& rule = f.what();
-    return "{" + batch::jsonString("type") + ":" + batch::jsonString("finding") + "," + batch::jsonString("path") +
-           ":" + batch::jsonString(path) + "," + batch::jsonString("where") + ":" + batch::jsonString(f.where) + "," +
-           batch::jsonString("severity") + ":" + batch::jsonString(dted::severityName(rule.severity)) + "," +
-           batch::jsonString("rule") + ":" + batch::jsonString(rule.name) + "," + batch::jsonString("found") + ":" +
-           batch::jsonString(f.found) + "," + batch::jsonString("wants") + ":" + batch::jsonString(rule.wants) + "}";
+    return "{" + batch::jsonString("type") + ":" + batch::jsonString("finding") + "," + batch::jsonName("path", path) +
+           "," + batch::jsonString("where") + ":" + batch::jsonString(f.where) + "," + batch::jsonString("severity") +
+           ":" + batch::jsonString(dted::severityName(rule.severity)) + "," + batch::jsonString("rule") + ":" +
+           batch::jsonString(rule.name) + "," + batch::jsonString("found") + ":" + batch::jsonString(f.found) + "," +
+           batch::jsonString("wants") + ":" + batch::jsonString(rule.wants) + "}";
 }
 
 std::string cellJson(const dted::CellCheck& cell, bool strict) {
-    return "{" + batch::jsonString("type") + ":" + batch::jsonString("cell") + "," + batch::jsonString("path") + ":" +
-           batch::jsonString(cell.path) + "," + batch::jsonString("sound") + ":" +
+    return "{" + batch::jsonString("type") + ":" + batch::jsonString("cell") + "," +
+           batch::jsonName("path", cell.path) + "," + batch::jsonString("sound") + ":" +
            (cellSound(cell, strict) ? "true" : "false") + "," + number("errors", cell.errors()) + "," +
            number("warnings", cell.warnings()) + "}";
 }

@@ -18,32 +18,6 @@ std::string formatted(const char* format, double value) {
     return text;
 }
 
-// Where the bytes from `i` on begin a whole UTF-8 character, its length; else 0.
-std::size_t utf8Length(const std::string& text, std::size_t i) {
-    char32_t codePoint = 0;
-    return batch::utf8SequenceLength(text, i, codePoint);
-}
-
-bool isUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) continue;
-        const std::size_t length = utf8Length(text, i);
-        if (length == 0) return false;
-        i += length - 1;
-    }
-    return true;
-}
-
-std::string hexBytes(const std::string& text) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const char c : text) {
-        hex += kDigits[static_cast<unsigned char>(c) >> 4];
-        hex += kDigits[static_cast<unsigned char>(c) & 0xF];
-    }
-    return hex;
-}
-
 // One key and value after another, commas between.
 class JsonObject {
 public:
@@ -51,7 +25,8 @@ public:
     // alone would not tell which file it is, `key`_bytes in hex too.
     JsonObject& name(const char* key, const std::string& value) {
         text(key, value);
-        if (!isUtf8(value)) raw((std::string(key) + "_bytes").c_str(), batch::jsonString(hexBytes(value)));
+        if (!batch::isUtf8(value))
+            raw((std::string(key) + "_bytes").c_str(), batch::jsonString(batch::hexBytes(value)));
         return *this;
     }
     JsonObject& raw(const char* key, const std::string& value) {

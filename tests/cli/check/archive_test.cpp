@@ -271,6 +271,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "    z.writestr('n45.dt2', bytes(27 << 20))\"",
                     "check", "bomb.zip", "the entry is longer than any DTED cell"}));
 
+TEST_F(Archives, AGzippedFileThatIsNoCellIsPassedOverInAFolder) {
+    ASSERT_EQ(runCommand("cd " + quoted(dir.path()) +
+                         " && mkdir stray && cp n45.dt0.gz stray/ && echo notes | gzip > stray/readme.txt.gz")
+                  .exitCode,
+              0);
+    const auto checked = check("stray");
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    EXPECT_EQ(checked.output.find("readme"), std::string::npos) << checked.output;
+    const auto converted = convert("stray");
+    EXPECT_EQ(converted.exitCode, 0) << converted.output;
+    const auto named = check("stray/readme.txt.gz");
+    EXPECT_EQ(named.exitCode, 1) << named.output;
+    EXPECT_NE(named.output.find("No file with the extension DT0, DT1 or DT2 found"), std::string::npos)
+        << named.output;
+}
+
 TEST_F(Archives, InfoSummarisesCellsInsideArchivesAndFoldersOfThem) {
     const auto run = info("tiles.zip delivery");
     EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -263,6 +263,21 @@ TEST(Check, JsonFindingNamesRuleAndPlace) {
     EXPECT_NE(run.output.find("{\"type\":\"run\",\"passed\":false,\"cells\":1"), std::string::npos) << run.output;
 }
 
+// Two folders whose names differ only in bytes that are not UTF-8 print
+// alike as text; the hex of their bytes tells them apart.
+TEST(Check, JsonTellsNamesThatAreNotUtf8Apart) {
+    TempDir dir;
+    for (const char* folder : {"a\xff", "a\xfe"}) ASSERT_EQ(::mkdir((dir / folder).c_str(), 0755), 0);
+    const std::string first = writeCell(dir, "a\xff/e010/n45.dt0", soundCell());
+    const std::string second = writeCell(dir, "a\xfe/e010/n45.dt0", soundCell());
+    const auto run = check("--json " + quoted(first) + " " + quoted(second));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* bytes : {"ff2f653031302f6e34352e647430\"", "fe2f653031302f6e34352e647430\""}) {
+        EXPECT_NE(run.output.find(bytes), std::string::npos) << bytes << "\n" << run.output;
+    }
+    EXPECT_NE(run.output.find(",\"path_bytes\":\""), std::string::npos) << run.output;
+}
+
 }  // namespace
 
 namespace {
