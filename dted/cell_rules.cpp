@@ -36,6 +36,7 @@ const std::vector<Rule> kRules = {
     {RuleId::UhlDsiOrigin, "uhl-dsi-origin", E, false, "the same origin in the UHL and the DSI"},
     {RuleId::UhlDsiCounts, "uhl-dsi-counts", E, true, "the same counts in the UHL and the DSI"},
     {RuleId::UhlDsiIntervals, "uhl-dsi-intervals", E, true, "the same intervals in the UHL and the DSI"},
+    {RuleId::IntervalDigits, "interval-digits", E, true, "four digits, the interval in tenths of an arc-second"},
     {RuleId::IntervalZero, "interval-zero", E, true, "an interval of at least one tenth of an arc-second"},
     {RuleId::IntervalLevelZone, "interval-level-zone", E, true, "the intervals of the cell's level and zone"},
     {RuleId::CountsLevel, "counts-level", E, false, "121, 1201 or 3601 points of 2 lines or more"},

@@ -34,6 +34,7 @@ enum class RuleId {
     UhlDsiOrigin,
     UhlDsiCounts,
     UhlDsiIntervals,
+    IntervalDigits,
     IntervalZero,
     IntervalLevelZone,
     CountsLevel,

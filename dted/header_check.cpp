@@ -266,14 +266,16 @@ private:
                      {field::cUHLLATINTERVAL, field::cDSILATINTERVAL, false}};
         for (const auto& p : pairs) {
             const char* what = p.longitude ? " longitude interval" : " latitude interval";
-            if (isBlank(text(p.dsi))) {
-                add(RuleId::FieldDigits, p.dsi, quoted(p.dsi));
+            // A conversion scales all four interval fields, so one that is
+            // not a number refuses it; the check says so alike.
+            if (!parseFourDigits(at(p.dsi))) {
+                add(RuleId::IntervalDigits, p.dsi, quoted(p.dsi) + " as the DSI" + what);
             } else if (text(p.uhl) != text(p.dsi)) {
                 add(RuleId::UhlDsiIntervals, p.uhl, "UHL says " + text(p.uhl) + ", DSI " + text(p.dsi) + what);
             }
             const auto value = parseFourDigits(at(p.uhl));
             if (!value) {
-                add(RuleId::FieldDigits, p.uhl, quoted(p.uhl));
+                add(RuleId::IntervalDigits, p.uhl, quoted(p.uhl) + what);
                 continue;
             }
             if (*value == 0) {

@@ -1,7 +1,7 @@
 // Headers that lie are refused by every program that reads a cell: the
 // converter names the field, what it holds and what was wanted, writes
 // nothing, and with --accept-damaged says what it took on trust;
-// harlune-info does not call such a cell sound.
+// harlune-info and harlune-check do not call such a cell sound.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -51,12 +51,14 @@ TEST_P(HeaderLie, IsRefusedNamingTheFieldAndNothingIsWritten) {
 
     const auto converted = run(HARLUNE_CONVERT, quoted(dir / "in.dt0") + " " + quoted(dir / c.output));
     const auto info = run(HARLUNE_INFO, quoted(dir / "in.dt0"));
+    const auto checked = run(HARLUNE_CHECK, quoted(dir / "in.dt0"));
 
     EXPECT_EQ(converted.exitCode, 1);
     EXPECT_EQ(converted.output.rfind(kRefused + dir / "in.dt0: ", 0), 0u) << converted.output;
     EXPECT_NE(converted.output.find(c.said), std::string::npos) << converted.output;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.dt0"});
     EXPECT_EQ(info.exitCode, 1) << info.output;
+    EXPECT_EQ(checked.exitCode, 1) << checked.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,6 +81,20 @@ INSTANTIATE_TEST_SUITE_P(
                     put(b, field::cDSILONINTERVAL, "0600");
                 },
                 "out.dt1", "interval-level-zone: \"0600\" longitude interval where Level 0 in zone 1 has 0300"},
+        LieCase{"IntervalWithASpace",
+                [](Bytes& b) {
+                    put(b, field::cUHLLONINTERVAL, " 300");
+                    put(b, field::cDSILONINTERVAL, " 300");
+                },
+                "out.dt0", "interval-digits: \" 300\" longitude interval (UHLLONINTERVAL at offset 20)"},
+        LieCase{"IntervalNegative",
+                [](Bytes& b) {
+                    put(b, field::cUHLLONINTERVAL, "-300");
+                    put(b, field::cDSILONINTERVAL, "-300");
+                },
+                "out.dt0", "interval-digits: \"-300\" longitude interval"},
+        LieCase{"DsiIntervalBlank", [](Bytes& b) { put(b, field::cDSILATINTERVAL, "    "); }, "out.dt0",
+                "interval-digits: \"    \" as the DSI latitude interval"},
         LieCase{"OriginUnreadable", [](Bytes& b) { put(b, field::cUHLORIGLAT, "045000?N"); }, "out.dt1",
                 "origin-unreadable: \"045000?N\" latitude, \"0100000E\" longitude (UHLORIGLAT at offset 12)"},
         LieCase{"DesignatorOfNoLevel", [](Bytes& b) { put(b, field::cDSIDTEDLEVEL, "DTEDX"); }, "out.dt1",
