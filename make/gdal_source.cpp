@@ -109,6 +109,16 @@ const std::string& wgs84() {
     return wkt;
 }
 
+// What keeps a geotransform from placing pixels anywhere: a value that is
+// not a number, or pixels with no area; empty when it places them.
+std::string geoTransformFault(const double* g) {
+    if (!std::all_of(g, g + 6, [](double v) { return std::isfinite(v); })) {
+        return "the geotransform holds a value that is not a finite number";
+    }
+    if (g[1] * g[5] - g[2] * g[4] == 0) return "the pixels have no area (a pixel size of 0)";
+    return "";
+}
+
 SourceRefusal noGeoreferencing(const std::string& path) {
     return {"Source has no georeferencing", path + ": no geotransform and coordinate reference system"};
 }
@@ -233,6 +243,10 @@ bool GdalSource::prepare(int band, const std::string& key, SourceRefusal& refusa
     height_ = GDALGetRasterYSize(dataset);
     if (GDALGetGeoTransform(dataset, geoTransform_) != CE_None) {
         refusal = noGeoreferencing(path_);
+        return false;
+    }
+    if (const std::string why = geoTransformFault(geoTransform_); !why.empty()) {
+        refusal = {"Source's georeferencing places no pixel", path_ + ": " + why};
         return false;
     }
     const auto seen = crsFactsSeen().find(key);

@@ -328,12 +328,15 @@ class MakeTest(unittest.TestCase):
             f.write("not a raster\n")
         local = 'LOCAL_CS["site grid",UNIT["metre",1],AXIS["X",EAST],AXIS["Y",NORTH]]'
         write_tif(self.path("local.tif"), terrain(121, 121).astype(np.float32), (0, 1, 0, 121, 0, -1), local)
+        nan_origin = (float("nan"),) + gt[1:]
+        write_tif(self.path("nan.tif"), terrain(121, 121).astype(np.float32), nan_origin, nodata=VOID)
         high = terrain(121, 121).astype(np.float32)
         high[5, 7] = 40000
         write_tif(self.path("high.tif"), high, gt, nodata=VOID)
         cases = [("plain.tif", "no georeferencing"), ("bands.tif", "2 bands; choose one with --band"),
                  ("text.tif", "could not be read"), ("local.tif", "cannot be transformed to WGS 84"),
-                 ("high.tif", "40000.0 m at 45.958333 N, 10.058333 E")]
+                 ("high.tif", "40000.0 m at 45.958333 N, 10.058333 E"),
+                 ("nan.tif", "the geotransform holds a value that is not a finite number")]
         for name, reason in cases:
             with self.subTest(source=name):
                 self.refused(self.path(name), reason)
