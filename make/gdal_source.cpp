@@ -261,6 +261,13 @@ bool GdalSource::prepare(int band, const std::string& key, SourceRefusal& refusa
     hasNoData_ = has != 0;
     const int maskFlags = GDALGetMaskFlags(b);
     masked_ = !(maskFlags & GMF_ALL_VALID) && !(maskFlags & GMF_NODATA);
+    // Heights are read as floats. A nodata value a float cannot hold (a
+    // Float64 source's 1e-300) would match real heights that round alike
+    // (0 m); GDAL's nodata mask compares at the source's own precision.
+    if (hasNoData_ && !std::isnan(noData_) && static_cast<double>(static_cast<float>(noData_)) != noData_) {
+        hasNoData_ = false;
+        masked_ = true;
+    }
     scale_ = GDALGetRasterScale(b, nullptr) * crs->metresPerUnit;
     offset_ = GDALGetRasterOffset(b, nullptr) * crs->metresPerUnit;
     return true;

@@ -276,11 +276,13 @@ class MakeTest(unittest.TestCase):
     def test_voids_from_nan_nodata_and_outside_every_source(self):
         heights = terrain(121, 121).astype(np.float32)
         d = 1 / 120
-        cases = {"NaN": (np.nan, None, gdal.GDT_Float32), "nodata": (-9999, -9999, gdal.GDT_Int16)}
+        heights[50:52, 50:52] = 0  # real sea-level posts, never to be taken for a nodata that rounds to 0
+        cases = {"NaN": (np.nan, None, gdal.GDT_Float32), "nodata": (-9999, -9999, gdal.GDT_Int16),
+                 "tiny Float64 nodata": (1e-300, 1e-300, gdal.GDT_Float64)}
         for name, (marker, nodata, dtype) in cases.items():
             with self.subTest(void=name):
-                source = heights.copy()
-                source[source == VOID] = marker
+                source = heights.astype(np.float64)
+                source[heights == VOID] = marker
                 source[10:20, 30:40] = marker
                 source = source[:, :80]  # the east third lies outside the source
                 write_tif(self.path("v.tif"), source, posts_transform(10, 46, d, d), nodata=nodata, dtype=dtype)
