@@ -17,7 +17,7 @@ prepared outside its time: outputs removed, the disk flushed, old outputs
 put in place (and flushed, for the third case). Programs are started without
 a shell. Peak memory is GNU time's maximum resident set size, for the
 largest process of a run, measured in runs of their own. Prints a Markdown
-table for the README.
+table for docs/benchmarks.md.
 
 Usage: compare.py HARLUNE_CONVERT HARLUNE_INFO [ROUNDS]
 """

@@ -2,7 +2,7 @@
 # Times harlune-convert on a zone-I cell and on a batch of 32 with two workers,
 # writing new outputs and replacing fresh and flushed ones, against cp (and
 # cp + mv) doing the same, one cell against gdalwarp, the other level pairs
-# and harlune-info against cat; prints the table for the README.
+# and harlune-info against cat; prints the table for docs/benchmarks.md.
 # Usage: bench/compare.sh [ROUNDS]   (default 5; HARLUNE_BUILD_DIR picks the build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

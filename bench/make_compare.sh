@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times harlune-make on an aligned 1" GeoTIFF (to a Level 2 cell) against
 # gdal_translate copying that GeoTIFF, and on a UTM GeoTIFF (to a Level 1
-# cell) against the correct gdalwarp recipe; prints the table for the README.
+# cell) against the correct gdalwarp recipe; prints the table for
+# docs/benchmarks.md.
 # Usage: bench/make_compare.sh [ROUNDS]   (default 5; HARLUNE_BUILD_DIR picks the build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -28,8 +28,8 @@ void MainFrame::OnAbout(wxCommandEvent&) {
     info.SetName("Harlune");
     info.SetVersion(HARLUNE_VERSION);
     info.SetDescription(
-        "Harlune converts Digital Terrain Elevation Data (DTED) cells between Levels 0, 1 and 2, both ways: up by "
-        "linear interpolation, down by keeping the posts on the coarser grid.");
+        "Harlune converts DTED elevation cells between Levels 0, 1 and 2, makes them from other elevation models, "
+        "checks deliveries of them and shows what they hold.");
     info.SetCopyright("Copyright (c) 2026 The Harlune developers");
     // GTK's native About box (wxAboutBox) does not block; the generic dialog
     // shown modally does.

@@ -13,6 +13,8 @@ const char* const kUsage =
     "                       [--accept-damaged] [--sync] [-q] [--progress-lines] INPUT...\n"
     "       harlune-convert --help | --version\n"
     "\n"
+    "Converts DTED elevation cells between Levels 0, 1 and 2, one cell or many.\n"
+    "\n"
     "The first form reads the DTED cell INPUT and writes it to OUTPUT.\n"
     "Both names must end in an extension of the form .DT<level> (any case,\n"
     "e.g. n45.dt1). The last character of each name is its level:\n"

@@ -11,7 +11,7 @@ const char* const kUsage =
     "                    [--range MIN MAX | --range shared] [--world-file] CELL|FOLDER|ARCHIVE...\n"
     "       harlune-info --help | --version\n"
     "\n"
-    "Tells what each DTED cell holds: level, position, posts and intervals,\n"
+    "Shows what each DTED cell holds: level, position, posts and intervals,\n"
     "latitude zone, the producer's header fields, heights, void posts, damaged\n"
     "records and tape labels. Folders are searched, subfolders included, for\n"
     "files whose extension reads DT0, DT1 or DT2 in any case. An archive (.zip,\n"

@@ -41,8 +41,8 @@ TEST_F(About, ShowsNameVersionDescriptionAndCopyrightModally) {
                          "About Harlune",
                          "Harlune 1.1.0",
                          "Copyright \xc2\xa9 2026 The Harlune developers",
-                         "Harlune converts Digital Terrain Elevation Data (DTED) cells between Levels 0, 1 and 2, "
-                         "both ways: up by linear interpolation, down by keeping the posts on the coarser grid.",
+                         "Harlune converts DTED elevation cells between Levels 0, 1 and 2, makes them from other "
+                         "elevation models, checks deliveries of them and shows what they hold.",
                      }));
 }
 
