@@ -13,6 +13,7 @@
 #include <map>
 
 #include "make/row_reader.h"
+#include "make/source_confinement.h"
 
 namespace make {
 
@@ -183,6 +184,10 @@ GdalSource::~GdalSource() {
 }
 
 std::unique_ptr<GdalSource> GdalSource::open(const std::string& path, int band, SourceRefusal& refusal) {
+    if (const std::string why = whySourceRefused(path); !why.empty()) {
+        refusal = {"Source refused: it reaches beyond what was named", why};
+        return nullptr;
+    }
     std::unique_ptr<GdalSource> source(new GdalSource);
     source->path_ = path;
     source->dataset_ = openRaster(path);
@@ -196,7 +201,13 @@ std::unique_ptr<GdalSource> GdalSource::open(const std::string& path, int band, 
 std::unique_ptr<GdalSource> GdalSource::mosaic(const std::vector<std::string>& paths, int band,
                                                SourceRefusal& refusal) {
     std::vector<const char*> names;
-    for (const auto& path : paths) names.push_back(path.c_str());
+    for (const auto& path : paths) {
+        if (const std::string why = whySourceRefused(path); !why.empty()) {
+            refusal = {"Source refused: it reaches beyond what was named", why};
+            return nullptr;
+        }
+        names.push_back(path.c_str());
+    }
     // An alpha band marks where no source lies, whether or not the sources
     // have nodata; the finest resolution keeps every post of the finest.
     std::vector<std::string> words = {"-resolution", "highest", "-addalpha"};

@@ -15,7 +15,8 @@ const char* const kUsage =
     "                    [--resampling nearest|bilinear|cubic|average] [--band N]\n"
     "                    [--producer TEXT] [--edition NN] [--vertical-datum MSL|E96]\n"
     "                    [-j N] [--force | --skip-existing] [--sync] [-q]\n"
-    "                    [--progress-lines] [--shard K/N] SOURCE...\n"
+    "                    [--progress-lines] [--shard K/N] [--allow-remote-sources]\n"
+    "                    [--trust-vrt] SOURCE...\n"
     "       harlune-make --list-cells [-o OUTDIR] [--level N] [--bounds W S E N]\n"
     "                    [--shard K/N] SOURCE...\n"
     "       harlune-make --help | --version\n"
@@ -47,6 +48,11 @@ const char* const kUsage =
     "                       harlune-convert gives them\n"
     "  --shard K/N          make only the cells whose place in the sorted list\n"
     "                       is K modulo N (K from 0 to N-1), to split a run\n"
+    "  --allow-remote-sources  open sources on the network (/vsicurl/, /vsis3/,\n"
+    "                       http://), given or named inside a VRT\n"
+    "  --trust-vrt          let a VRT read files outside its own folder and raw\n"
+    "                       bands (the bytes of any file); without it both are\n"
+    "                       refused\n"
     "  --list-cells         print the place under OUTDIR of each cell the run\n"
     "                       would make (e010/n45.dt2), one a line; make none\n"
     "  -h, --help           show this help\n"
@@ -142,6 +148,10 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
             command.listCells = true;
         } else if (arg == "--progress-lines") {
             command.progressLines = true;
+        } else if (arg == "--allow-remote-sources") {
+            command.allowRemoteSources = true;
+        } else if (arg == "--trust-vrt") {
+            command.trustVrt = true;
         } else if (batch::isOption(arg, "-o")) {
             if (!valueOf("-o") || value.empty()) command.usageError = "-o needs a folder";
             command.outputFolder = value;

@@ -29,6 +29,8 @@ struct MakeCommand {
     bool sync = false;
     bool quiet = false;
     bool progressLines = false;
+    bool allowRemoteSources = false;       // --allow-remote-sources
+    bool trustVrt = false;                 // --trust-vrt
     bool listCells = false;                // --list-cells: name the cells, make none
     int shardIndex = 0;                    // --shard K/N
     int shardCount = 1;

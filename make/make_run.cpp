@@ -10,6 +10,7 @@
 #include "batch/exit_codes.h"
 #include "make/cell_maker.h"
 #include "make/gdal_source.h"
+#include "make/source_confinement.h"
 
 namespace make {
 
@@ -116,6 +117,7 @@ int listCells(const batch::BatchPlan& plan) {
 
 int runMake(const MakeCommand& command) {
     setUpGdal();
+    trustSources({command.allowRemoteSources, command.trustVrt});
     // A refused source would leave holes in the mosaic it belongs to, so with
     // any refused nothing is made.
     const Inspection inspection = inspect(command.sources, command.band);

@@ -344,6 +344,40 @@ class MakeTest(unittest.TestCase):
                 self.refused(self.path(name), reason)
         self.make("--band", "2", self.path("bands.tif"))
 
+    def test_sources_reach_only_what_was_named(self):
+        d = 1 / 120
+        write_tif(self.path("tile.tif"), terrain(121, 121).astype(np.float32), posts_transform(10, 46, d, d),
+                  nodata=VOID)
+        gdal.BuildVRT(self.path("inside.vrt"), [self.path("tile.tif")]).FlushCache()
+        os.makedirs(self.path("sub"))
+        gdal.BuildVRT(self.path("sub/outside.vrt"), [self.path("tile.tif")]).FlushCache()
+        with open(self.path("sub/outside.vrt")) as f:
+            outside = f.read()
+        self.assertIn('relativeToVRT="0">' + self.path("tile.tif") + "<", outside)
+        with open(self.path("sub/disguised.tif"), "w") as f:  # GDAL reads a VRT by what it holds
+            f.write(outside)
+        remote = "/vsicurl/http://127.0.0.1:9/tile.tif"
+        with open(self.path("remote.vrt"), "w") as f:
+            f.write(outside.replace(self.path("tile.tif"), remote))
+        with open(self.path("raw.vrt"), "w") as f:
+            f.write('<VRTDataset rasterXSize="121" rasterYSize="121"><SRS>EPSG:4326</SRS>'
+                    '<GeoTransform>9.99583, 0.008333, 0, 46.00417, 0, -0.008333</GeoTransform>'
+                    '<VRTRasterBand dataType="Byte" band="1" subClass="VRTRawRasterBand">'
+                    '<SourceFilename relativeToVRT="0">/etc/passwd</SourceFilename><ImageOffset>0</ImageOffset>'
+                    '<PixelOffset>1</PixelOffset><LineOffset>121</LineOffset></VRTRasterBand></VRTDataset>')
+        cases = [(remote, "on the network; --allow-remote-sources opens it"),
+                 (self.path("remote.vrt"), "references " + remote + ", on the network"),
+                 (self.path("sub/outside.vrt"), "outside the VRT's own folder; --trust-vrt opens it"),
+                 (self.path("sub/disguised.tif"), "outside the VRT's own folder"),
+                 (self.path("raw.vrt"), "a raw band, which reads the bytes of any file")]
+        for source, reason in cases:
+            with self.subTest(source=source):
+                self.refused(source, reason)
+        self.make(self.path("inside.vrt"))
+        self.make("--force", "--trust-vrt", self.path("sub/outside.vrt"))
+        made, _ = read_cell(os.path.join(self.out, "e010/n45.dt0"))
+        np.testing.assert_array_equal(made, terrain(121, 121))
+
     def test_usage_errors_are_one_line_and_where_the_help_is(self):
         for args in ([], ["-o"], ["--level", "3", "-o", self.out, "x.tif"], ["--shard", "2/2", "-o", self.out, "x.tif"]):
             with self.subTest(args=args):
