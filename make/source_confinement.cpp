@@ -24,8 +24,8 @@ constexpr std::size_t kLongestVrt = 16 << 20;
 constexpr int kDeepestVrt = 8;
 
 // GDAL's file systems and drivers that reach other machines.
-const char* const kRemote[] = {"/vsicurl",  "/vsis3",    "/vsigs",   "/vsiaz",    "/vsiadls",
-                               "/vsioss",   "/vsiswift", "/vsihdfs", "/vsiwebhdfs", "://"};
+const char* const kRemote[] = {"/vsicurl", "/vsis3",    "/vsigs",   "/vsiaz",      "/vsiadls",
+                               "/vsioss",  "/vsiswift", "/vsihdfs", "/vsiwebhdfs", "://"};
 
 std::string lowered(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -98,11 +98,11 @@ std::string whyVrtRefused(const std::string& path, const CPLXMLNode* node, int d
                 return path + ": references " + referenced + ", on the network; --allow-remote-sources opens it";
             }
             if (!trusted.vrt) {
-                const fs::path inside = fs::absolute(fs::path(referenced)).lexically_normal().lexically_relative(folder);
+                const fs::path inside =
+                    fs::absolute(fs::path(referenced)).lexically_normal().lexically_relative(folder);
                 if (referenced.rfind("/vsi", 0) == 0 || isMemoryRaster(referenced) || inside.empty() ||
                     *inside.begin() == "..") {
-                    return path + ": references " + referenced +
-                           ", outside the VRT's own folder; --trust-vrt opens it";
+                    return path + ": references " + referenced + ", outside the VRT's own folder; --trust-vrt opens it";
                 }
             }
             if (const std::string why = whyRefused(referenced, depth + 1); !why.empty()) return why;

@@ -22,17 +22,18 @@ TEST_P(OutputNames, StayInsideOnlyWithPlainParts) {
     EXPECT_EQ(why.empty(), GetParam().inside) << why;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, OutputNames,
-    ::testing::Values(NameCase{"n45.dt1", true}, NameCase{"e010/n45.dt1", true}, NameCase{"tiles/e010/n45.dt1", true},
-                      NameCase{"a.b/.hidden/n45.dt1", true}, NameCase{"console/n45.dt1", true},
-                      NameCase{"com10/n45.dt1", true}, NameCase{"", false}, NameCase{".", false},
-                      NameCase{"..", false}, NameCase{"...", false}, NameCase{"../e010/n45.dt1", false},
-                      NameCase{"tiles/../../n45.dt1", false}, NameCase{"tiles/./n45.dt1", false},
-                      NameCase{"/etc/n45.dt1", false}, NameCase{"e010//n45.dt1", false},
-                      NameCase{"C:/n45.dt1", false}, NameCase{"c:n45.dt1", false}, NameCase{"CON/n45.dt1", false},
-                      NameCase{"nul.dt1", false}, NameCase{"tiles/Aux.tar/n45.dt1", false},
-                      NameCase{"com1/n45.dt1", false}, NameCase{"LPT9.txt/n45.dt1", false}));
+INSTANTIATE_TEST_SUITE_P(Table, OutputNames,
+                         ::testing::Values(NameCase{"n45.dt1", true}, NameCase{"e010/n45.dt1", true},
+                                           NameCase{"tiles/e010/n45.dt1", true}, NameCase{"a.b/.hidden/n45.dt1", true},
+                                           NameCase{"console/n45.dt1", true}, NameCase{"com10/n45.dt1", true},
+                                           NameCase{"", false}, NameCase{".", false}, NameCase{"..", false},
+                                           NameCase{"...", false}, NameCase{"../e010/n45.dt1", false},
+                                           NameCase{"tiles/../../n45.dt1", false}, NameCase{"tiles/./n45.dt1", false},
+                                           NameCase{"/etc/n45.dt1", false}, NameCase{"e010//n45.dt1", false},
+                                           NameCase{"C:/n45.dt1", false}, NameCase{"c:n45.dt1", false},
+                                           NameCase{"CON/n45.dt1", false}, NameCase{"nul.dt1", false},
+                                           NameCase{"tiles/Aux.tar/n45.dt1", false}, NameCase{"com1/n45.dt1", false},
+                                           NameCase{"LPT9.txt/n45.dt1", false}));
 
 TEST(OutputNames, BackslashSeparatesWhereTheSystemSaysSo) {
     EXPECT_EQ(batch::whyNotInside("..\\n45.dt1").empty(), !batch::kBackslashSeparatesFolders);

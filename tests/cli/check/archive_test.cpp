@@ -208,12 +208,13 @@ class DotsArchive : public Archives, public ::testing::WithParamInterface<const 
 
 TEST_P(DotsArchive, IsRefusedAndNothingIsWrittenOutsideTheOutputFolder) {
     const std::string archive = GetParam();
-    const std::string make = "import shutil, tarfile, zipfile\n"
-                             "with tarfile.open('dots.tar', 'w') as t: t.add('tiles/e010', 'e010')\n"
-                             "with tarfile.open('dots.tgz', 'w:gz') as t: t.add('tiles/e010', 'e010')\n"
-                             "with zipfile.ZipFile('dots.zip', 'w') as z: z.write('tiles/e010/n45.dt0', 'e010/n45.dt0')\n"
-                             "shutil.copy('dots" + archive.substr(archive.find_first_not_of('.') - 1) + "', '" + archive +
-                             "')\n";
+    const std::string make =
+        "import shutil, tarfile, zipfile\n"
+        "with tarfile.open('dots.tar', 'w') as t: t.add('tiles/e010', 'e010')\n"
+        "with tarfile.open('dots.tgz', 'w:gz') as t: t.add('tiles/e010', 'e010')\n"
+        "with zipfile.ZipFile('dots.zip', 'w') as z: z.write('tiles/e010/n45.dt0', 'e010/n45.dt0')\n"
+        "shutil.copy('dots" +
+        archive.substr(archive.find_first_not_of('.') - 1) + "', '" + archive + "')\n";
     ASSERT_EQ(runCommand("cd " + quoted(dir.path()) + " && python3 -c " + quoted(make) + " 2>&1").exitCode, 0);
     ASSERT_EQ(::mkdir((dir / "out").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir((dir / "pics").c_str(), 0755), 0);
@@ -251,8 +252,8 @@ TEST_P(EndlessInput, IsRefusedWithoutWaitingOrReadingWithoutEnd) {
         {"check", std::string(HARLUNE_CHECK)},
         {"convert", std::string(HARLUNE_CONVERT) + " -o out --level 1"},
         {"info", std::string(HARLUNE_INFO)}};
-    const auto run = runCommand("cd " + quoted(dir.path()) + " && timeout 60 " + programs.at(c.program) + " " +
-                                c.input + " 2>&1");
+    const auto run =
+        runCommand("cd " + quoted(dir.path()) + " && timeout 60 " + programs.at(c.program) + " " + c.input + " 2>&1");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find(c.why), std::string::npos) << run.output;
 }
@@ -283,8 +284,7 @@ TEST_F(Archives, AGzippedFileThatIsNoCellIsPassedOverInAFolder) {
     EXPECT_EQ(converted.exitCode, 0) << converted.output;
     const auto named = check("stray/readme.txt.gz");
     EXPECT_EQ(named.exitCode, 1) << named.output;
-    EXPECT_NE(named.output.find("No file with the extension DT0, DT1 or DT2 found"), std::string::npos)
-        << named.output;
+    EXPECT_NE(named.output.find("No file with the extension DT0, DT1 or DT2 found"), std::string::npos) << named.output;
 }
 
 TEST_F(Archives, InfoSummarisesCellsInsideArchivesAndFoldersOfThem) {
