@@ -2,6 +2,9 @@
 
 #include "batch/number_argument.h"
 #include "batch/option_value.h"
+#include "batch/terminal_text.h"
+#include "dted/convert_command.h"
+#include "dted/messages.h"
 
 namespace cli {
 
@@ -81,7 +84,22 @@ std::string checkForm(CommandLine& command, const std::string& batchOptionSeen) 
         return command.paths.empty() ? "expected at least one INPUT after -o OUTDIR" : "";
     }
     if (!batchOptionSeen.empty()) return batchOptionSeen + " goes with -o OUTDIR";
-    return command.paths.size() == 2 ? "" : "expected INPUT and OUTPUT";
+    if (command.paths.size() != 2) return "expected INPUT and OUTPUT";
+    // The names say the levels, so a name without one is the command
+    // line's fault, not the file's.
+    const std::string& input = command.paths[0];
+    const std::string& output = command.paths[1];
+    if (!dted::passesExtensionTest(input)) {
+        return std::string(dted::text::kInputInvalid) + "\n" + batch::escapedForTerminal(input) +
+               ": the name must end in .dt0, .dt1 or .dt2, the level it holds; to make cells from other "
+               "elevation models, use harlune-make";
+    }
+    if (!dted::passesExtensionTest(output)) {
+        return std::string(dted::text::kOutputInvalid) + "\n" + batch::escapedForTerminal(output) +
+               ": the name must end in .dt0, .dt1 or .dt2, the level to write; to make a GeoTIFF from a cell, "
+               "use gdal_translate";
+    }
+    return "";
 }
 
 }  // namespace

@@ -117,13 +117,21 @@ INSTANTIATE_TEST_SUITE_P(
                                   "that do not verify"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A usage error is one line naming the program, then where the help is:
+// A usage error names the program and why, then where the help is:
 // the whole help would push the error off the screen.
 TEST(CommandLine, UsageErrorsExitTwoHelpExplainsTheLevelRuleVersionSaysTheVersion) {
     const std::pair<const char*, const char*> errors[] = {{"", "expected INPUT and OUTPUT"},
                                                           {"one.dt1", "expected INPUT and OUTPUT"},
                                                           {"a.dt1 b.dt2 c.dt2", "expected INPUT and OUTPUT"},
-                                                          {"--frobnicate a.dt1 b.dt2", "unknown option --frobnicate"}};
+                                                          {"--frobnicate a.dt1 b.dt2", "unknown option --frobnicate"},
+                                                          {"notes.txt b.dt2",
+                                                           "Input file is invalid!\nnotes.txt: the name must end in "
+                                                           ".dt0, .dt1 or .dt2, the level it holds; to make cells "
+                                                           "from other elevation models, use harlune-make"},
+                                                          {"a.dt1 out/n00.tif",
+                                                           "Output file is invalid!\nout/n00.tif: the name must end "
+                                                           "in .dt0, .dt1 or .dt2, the level to write; to make a "
+                                                           "GeoTIFF from a cell, use gdal_translate"}};
     for (const auto& [arguments, why] : errors) {
         const auto result = convert(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
