@@ -41,6 +41,46 @@ struct Samples {
     std::vector<short, files::BulkAllocator<short>> heights;
 };
 
+// The posts [first, end) along one side that pixel `at` of `pixels` covers,
+// wholly or in part, when the side has `posts`; at least the one the pixel
+// samples.
+struct Span {
+    int first;
+    int end;
+};
+Span covered(int at, int pixels, int posts) {
+    const int first = static_cast<int>(static_cast<long long>(at) * posts / pixels);
+    const int end = static_cast<int>((static_cast<long long>(at + 1) * posts + pixels - 1) / pixels);
+    return {std::min(first, posts - 1), std::min(std::max(end, first + 1), posts)};
+}
+
+// A sample that stands for several posts shows void where any of them is:
+// a picture smaller than the cell must not hide a void.
+void markVoids(const dted::ElevationGrid& grid, Samples& s) {
+    if (s.width == grid.lines && s.height == grid.points) return;
+    // The sample rows covering each point: one, or two where it straddles them.
+    std::vector<int> firstRow(grid.points, -1), lastRow(grid.points, -1);
+    for (int y = 0; y < s.height; ++y) {
+        const Span fromNorth = covered(y, s.height, grid.points);
+        for (int n = fromNorth.first; n < fromNorth.end; ++n) {
+            const int point = grid.points - 1 - n;
+            if (firstRow[point] < 0) firstRow[point] = y;
+            lastRow[point] = y;
+        }
+    }
+    for (int x = 0; x < s.width; ++x) {
+        const Span lines = covered(x, s.width, grid.lines);
+        for (int line = lines.first; line < lines.end; ++line) {
+            const short* posts = &grid.posts[static_cast<std::size_t>(line) * grid.points];
+            for (int point = 0; point < grid.points; ++point) {
+                if (posts[point] != dted::kVoidElevation) continue;
+                for (int y = firstRow[point]; y <= lastRow[point]; ++y)
+                    s.heights[static_cast<std::size_t>(y) * s.width + x] = dted::kVoidElevation;
+            }
+        }
+    }
+}
+
 // Posts run along lines, samples along rows: square tiles keep both the
 // posts read and the samples written in cache.
 Samples sample(const dted::ElevationGrid& grid, MapSize map) {
@@ -61,6 +101,7 @@ Samples sample(const dted::ElevationGrid& grid, MapSize map) {
             }
         }
     }
+    markVoids(grid, s);
     return s;
 }
 
@@ -213,11 +254,14 @@ struct CellPicture::Parts {
           damagedAt(map.width),
           shaded(samples.width),
           pixels(width) {
+        // A pixel column shows damage where any record it covers is damaged,
+        // however many records share it.
         const std::vector<bool>& damaged = summary.damage.damaged;
         for (int x = 0; x < map.width; ++x) {
             columnAt[x] = postAtPixel(map, samples.width, samples.height, x, 0).line;
-            const int line = postAtPixel(map, grid.lines, grid.points, x, 0).line;
-            damagedAt[x] = line < static_cast<int>(damaged.size()) && damaged[line];
+            const Span lines = covered(x, map.width, grid.lines);
+            for (int line = lines.first; line < std::min(lines.end, static_cast<int>(damaged.size())); ++line)
+                damagedAt[x] = damagedAt[x] || damaged[line];
         }
     }
 

@@ -149,6 +149,47 @@ TEST(Picture, VoidsAndDamagedRecordsTakeTheirOwnColoursAndNoTerrainDoes) {
     EXPECT_TRUE(voidSwatch && damagedSwatch) << "the legend shows both colours";
 }
 
+// A picture with fewer pixels than the cell has posts still shows every
+// damaged record and every void post, whatever column or row it falls in.
+struct HiddenCase {
+    int lines;
+    int size;
+};
+
+void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.lines << " lines at size " << c.size; }
+
+class SmallerPicture : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(SmallerPicture, ShowsEveryDamagedRecordAndEveryVoid) {
+    const int lines = GetParam().lines;
+    const int points = 601;
+    for (int marked = 0; marked < 7; ++marked) {
+        // Records and posts at every phase against the pixels: the edges, and
+        // places a third and two thirds along.
+        const int line = marked == 0 ? 0 : marked == 1 ? lines - 1 : lines * marked / 7 + marked;
+        const int point = marked == 0 ? points - 1 : marked == 1 ? 0 : points * marked / 7 + marked;
+        const dted::ElevationGrid grid = makeGrid(lines, points, [&](int l, int p) {
+            return l == line && p == point ? dted::kVoidElevation : hills(l, p);
+        });
+        std::vector<bool> damaged(lines, false);
+        damaged[lines - 1 - line] = true;
+        const view::Picture picture = view::drawCell(grid, summaryOf(grid, damaged), GetParam().size);
+        const view::MapSize map = picture.map;
+        ASSERT_LT(map.width, lines);
+        const int damagedColumn = static_cast<int>(static_cast<long long>(lines - 1 - line) * map.width / lines);
+        EXPECT_EQ(picture.image.at(damagedColumn, map.height / 2), view::kDamagedColour) << "record " << lines - 1 - line;
+        const int voidColumn = static_cast<int>(static_cast<long long>(line) * map.width / lines);
+        const int voidRow = static_cast<int>(static_cast<long long>(points - 1 - point) * map.height / points);
+        if (voidColumn != damagedColumn) {
+            EXPECT_EQ(picture.image.at(voidColumn, voidRow), view::kVoidColour) << "post " << line << ", " << point;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallerPicture,
+                         ::testing::Values(HiddenCase{3601, 2048}, HiddenCase{3601, 800}, HiddenCase{3601, 1000},
+                                           HiddenCase{1201, 800}, HiddenCase{1201, 1200}, HiddenCase{601, 97}));
+
 // Pictures drawn over one range compare: the same colour is the same height.
 // Flat ground takes its ramp colour unshaded.
 TEST(Picture, ASharedRangeGivesEachHeightOneColourAcrossCells) {
