@@ -249,7 +249,24 @@ namespace {
 
 struct SeamDifference {
     int differing = 0;
-    int largest = 0;
+    int heights = 0;    // both sides hold a height
+    int largest = 0;    // metres, between such heights
+    int voidHere = 0;   // void on this side, a height on the other
+    int voidThere = 0;  // and the other way round
+
+    // "1201 of 1201 posts differ: 1201 void on this side"; each kind of
+    // difference said for itself, so that a void is never read as 0 m.
+    std::string text(std::size_t posts) const {
+        std::string kinds;
+        const auto add = [&kinds](int n, const std::string& what) {
+            if (n > 0) kinds += (kinds.empty() ? "" : ", ") + std::to_string(n) + what;
+        };
+        add(heights,
+            (heights == 1 ? " height" : " heights") + std::string(" up to ") + std::to_string(largest) + " m apart");
+        add(voidHere, " void on this side");
+        add(voidThere, " void on the other");
+        return std::to_string(differing) + " of " + std::to_string(posts) + " posts differ: " + kinds;
+    }
 };
 
 SeamDifference compareEdges(const std::vector<short>& a, const std::vector<short>& b) {
@@ -257,7 +274,14 @@ SeamDifference compareEdges(const std::vector<short>& a, const std::vector<short
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
         if (a[i] == b[i]) continue;
         ++d.differing;
-        if (a[i] != kVoidElevation && b[i] != kVoidElevation) d.largest = std::max(d.largest, std::abs(a[i] - b[i]));
+        if (a[i] == kVoidElevation) {
+            ++d.voidHere;
+        } else if (b[i] == kVoidElevation) {
+            ++d.voidThere;
+        } else {
+            ++d.heights;
+            d.largest = std::max(d.largest, std::abs(a[i] - b[i]));
+        }
     }
     return d;
 }
@@ -295,10 +319,10 @@ std::vector<SeamFinding> checkSeams(const std::vector<CellCheck>& cells) {
             if (mine.size() != theirs.size()) continue;  // a zone boundary: the lines do not meet post for post
             const SeamDifference d = compareEdges(mine, theirs);
             if (d.differing == 0) continue;
-            seams.push_back({cells[index].path,
-                             {RuleId::Seam, std::string(side.edge) + " with " + cells[found->second].path,
-                              std::to_string(d.differing) + " of " + std::to_string(mine.size()) +
-                                  " posts differ, by up to " + std::to_string(d.largest) + " m"}});
+            seams.push_back(
+                {cells[index].path,
+                 cells[found->second].path,
+                 {RuleId::Seam, std::string(side.edge) + " with " + cells[found->second].path, d.text(mine.size())}});
         }
     }
     return seams;

@@ -75,7 +75,8 @@ private:
 };
 
 struct SeamFinding {
-    std::string path;  // the western or southern cell of the pair
+    std::string path;       // the western or southern cell of the pair
+    std::string neighbour;  // the other, whose verdict the seam spoils too
     Finding finding;
 };
 

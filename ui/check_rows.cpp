@@ -87,14 +87,15 @@ CheckReport readCheckReport(const std::string& output) {
         if (type == "finding") {
             report.rows.push_back({object["path"], object["where"], object["severity"], object["rule"],
                                    object["found"] + "; wants " + object["wants"]});
-        } else if (type == "cell" && object["errors"] == "0" && object["warnings"] == "0") {
+        } else if (type == "cell" && object["errors"] == "0" && object["warnings"] == "0" && object["seams"] == "0") {
             report.rows.push_back({object["path"], "", "sound", "", ""});
         } else if (type == "run") {
             const long cells = std::strtol(object["cells"].c_str(), nullptr, 10);
             const long sound = std::strtol(object["sound_cells"].c_str(), nullptr, 10);
             report.headline = counted(object["cells"], "cell") + " checked: " + std::to_string(sound) + " sound, " +
                               std::to_string(cells - sound) + " not; " + counted(object["errors"], "error") + ", " +
-                              counted(object["warnings"], "warning");
+                              counted(object["warnings"], "warning") + ", " + counted(object["seams"], "seam") +
+                              (object["seams"] == "1" ? " that does not match" : " that do not match");
         }
     }
     std::stable_sort(report.rows.begin(), report.rows.end(), [](const CheckRow& a, const CheckRow& b) {

@@ -9,17 +9,17 @@ namespace {
 
 std::string counted(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
-bool cellSound(const dted::CellCheck& cell, bool strict) {
-    return cell.errors() == 0 && (!strict || cell.warnings() == 0);
+bool cellSound(const dted::CellCheck& cell, bool strict, int seams) {
+    return cell.errors() == 0 && seams == 0 && (!strict || cell.warnings() == 0);
 }
 
 std::string number(const char* key, int value) { return batch::jsonString(key) + ":" + std::to_string(value); }
 
 }  // namespace
 
-void CheckTally::add(const dted::CellCheck& cell, bool strict) {
+void CheckTally::add(const dted::CellCheck& cell, bool strict, int seams) {
     ++cells;
-    soundCells += cellSound(cell, strict);
+    soundCells += cellSound(cell, strict, seams);
     errors += cell.errors();
     warnings += cell.warnings();
 }
@@ -28,10 +28,12 @@ std::string findingText(const std::string& path, const dted::Finding& finding) {
     return batch::escapedForTerminal(path + ": " + finding.line());
 }
 
-std::string cellText(const dted::CellCheck& cell, bool strict) {
-    const std::string verdict = cellSound(cell, strict)
-                                    ? (cell.warnings() ? "sound, " + counted(cell.warnings(), "warning") : "sound")
-                                    : counted(cell.errors(), "error") + ", " + counted(cell.warnings(), "warning");
+std::string cellText(const dted::CellCheck& cell, bool strict, int seams) {
+    std::string verdict = cellSound(cell, strict, seams)
+                              ? (cell.warnings() ? "sound, " + counted(cell.warnings(), "warning") : "sound")
+                              : counted(cell.errors(), "error") + ", " + counted(cell.warnings(), "warning");
+    if (seams > 0)
+        verdict += ", " + counted(seams, "seam") + (seams == 1 ? " that does not match" : " that do not match");
     return batch::escapedForTerminal(cell.path + ": " + verdict);
 }
 
@@ -51,11 +53,11 @@ std::string findingJson(const std::string& path, const dted::Finding& f) {
            batch::jsonString("wants") + ":" + batch::jsonString(rule.wants) + "}";
 }
 
-std::string cellJson(const dted::CellCheck& cell, bool strict) {
+std::string cellJson(const dted::CellCheck& cell, bool strict, int seams) {
     return "{" + batch::jsonString("type") + ":" + batch::jsonString("cell") + "," +
            batch::jsonName("path", cell.path) + "," + batch::jsonString("sound") + ":" +
-           (cellSound(cell, strict) ? "true" : "false") + "," + number("errors", cell.errors()) + "," +
-           number("warnings", cell.warnings()) + "}";
+           (cellSound(cell, strict, seams) ? "true" : "false") + "," + number("errors", cell.errors()) + "," +
+           number("warnings", cell.warnings()) + "," + number("seams", seams) + "}";
 }
 
 std::string runJson(const CheckTally& t, bool strict) {

@@ -1,6 +1,7 @@
 // harlune-check: every finding in DTED cells and the seams between them.
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include "batch/cell_search.h"
@@ -39,14 +40,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> paths;
     for (const auto& cell : found.cells) paths.push_back(cell.input);
 
-    cli::CheckTally tally;
+    // Findings are shown as each cell is checked; verdicts once the seams
+    // between the cells are known, since a seam spoils both its cells.
     const auto report = [&](const dted::CellCheck& cell) {
-        tally.add(cell, command.strict);
         for (const auto& finding : cell.findings) {
             std::cout << (command.json ? cli::findingJson(cell.path, finding) : cli::findingText(cell.path, finding))
                       << "\n";
         }
-        std::cout << (command.json ? cli::cellJson(cell, command.strict) : cli::cellText(cell, command.strict)) << "\n";
         std::cout.flush();
     };
     auto checks =
@@ -60,11 +60,23 @@ int main(int argc, char** argv) {
     for (const auto& failure : found.failures) {
         std::cerr << "harlune-check: " << batch::escapedForTerminal(failure.path) << "\n" << failure.text << "\n";
     }
+    cli::CheckTally tally;
+    std::map<std::string, int> seamsOf;
     for (const auto& seam : dted::checkSeams(checks)) {
         ++tally.seams;
         ++tally.errors;
+        ++seamsOf[seam.path];
+        ++seamsOf[seam.neighbour];
         std::cout << (command.json ? cli::findingJson(seam.path, seam.finding)
                                    : cli::findingText(seam.path, seam.finding))
+                  << "\n";
+    }
+    for (const auto& cell : checks) {
+        const auto seams = seamsOf.find(cell.path);
+        const int count = seams == seamsOf.end() ? 0 : seams->second;
+        tally.add(cell, command.strict, count);
+        std::cout << (command.json ? cli::cellJson(cell, command.strict, count)
+                                   : cli::cellText(cell, command.strict, count))
                   << "\n";
     }
     std::cout << (command.json ? cli::runJson(tally, command.strict) : cli::runText(tally)) << "\n";

@@ -73,7 +73,8 @@ TEST_F(CheckCells, ListsErrorsThenWarningsThenSoundCellsEachByPath) {
     const std::string e010 = dir / "e010/n45.dt0", e020 = dir / "e020/n46.dt0", e030 = dir / "e030.dt0";
     EXPECT_EQ(rows(), (std::vector<std::string>{e010 + " error record-checksum", e020 + " warning name-origin",
                                                 e030 + " sound"}));
-    EXPECT_EQ(dialog()->headline().utf8_string(), "3 cells checked: 2 sound, 1 not; 1 error, 1 warning");
+    EXPECT_EQ(dialog()->headline().utf8_string(),
+              "3 cells checked: 2 sound, 1 not; 1 error, 1 warning, 0 seams that do not match");
     const std::string report = dialog()->reportText().utf8_string();
     EXPECT_EQ(report.rfind(e010 + ": record 0: error record-checksum: checksum ", 0), 0u) << report;
     EXPECT_NE(report.find("\n" + e020 + ": file: warning name-origin: named e020/n46.dt0, origin"), std::string::npos)

@@ -86,12 +86,15 @@ TEST_F(Archives, EachKindIsReadInPlaceSeamsIncluded) {
         const auto run = check(archive);
         const std::string west = dir / archive + "/tiles/e010/n45.dt0";
         const std::string east = dir / archive + "/tiles/e011/n45.dt0";
-        // Made-up terrain does not run on from one cell into the next: their seam shows.
+        // Made-up terrain does not run on from one cell into the next: their
+        // seam shows, and spoils both cells' verdicts.
         EXPECT_EQ(run.exitCode, 1) << run.output;
-        EXPECT_EQ(run.output, west + ": sound\n" + east + ": sound\n" + west + ": east edge with " + east +
-                                  ": error seam: 121 of 121 posts differ, by up to 195 m; wants equal posts on the "
-                                  "edge two neighbouring cells share\n2 cells checked: 2 sound, 0 not; 1 error, 0 "
-                                  "warnings, 1 seam that does not match\n");
+        EXPECT_EQ(run.output, west + ": east edge with " + east +
+                                  ": error seam: 121 of 121 posts differ: 121 heights up to 195 m apart; wants equal "
+                                  "posts on the edge two neighbouring cells share\n" +
+                                  west + ": 0 errors, 0 warnings, 1 seam that does not match\n" + east +
+                                  ": 0 errors, 0 warnings, 1 seam that does not match\n2 cells checked: 0 sound, 2 "
+                                  "not; 1 error, 0 warnings, 1 seam that does not match\n");
     }
     const auto gzipped = check("n45.dt0.gz");
     EXPECT_EQ(gzipped.exitCode, 0) << gzipped.output;
@@ -310,7 +313,8 @@ TEST_F(Archives, InfoSummarisesCellsInsideArchivesAndFoldersOfThem) {
 TEST_F(Archives, CheckLooksIntoArchivesInsideFolders) {
     const auto run = check("delivery");
     for (const char* path :
-         {"delivery/n45.dt0.gz/n45.dt0: sound\n", "delivery/inner/tiles.zip/tiles/e010/n45.dt0: sound\n"})
+         {"delivery/n45.dt0.gz/n45.dt0: sound\n",
+          "delivery/inner/tiles.zip/tiles/e010/n45.dt0: 0 errors, 0 warnings, 1 seam that does not match\n"})
         EXPECT_NE(run.output.find(dir / path), std::string::npos) << run.output;
 }
 

@@ -208,12 +208,17 @@ TEST(Check, FindsTheOneSeamOfFourCells) {
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find(southWest + ": east edge with " + dir.path() +
                               "/tiles/e011/n45.dt0: error seam: 1 of 121 "
-                              "posts differ, by up to 37 m"),
+                              "posts differ: 1 height up to 37 m apart"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("4 cells checked: 4 sound, 0 not; 1 error, 0 warnings, 1 seam that does not match"),
+    EXPECT_NE(run.output.find("4 cells checked: 2 sound, 2 not; 1 error, 0 warnings, 1 seam that does not match"),
               std::string::npos)
         << run.output;
+    for (const std::string& cell : {southWest, dir.path() + "/tiles/e011/n45.dt0"}) {
+        EXPECT_NE(run.output.find(cell + ": 0 errors, 0 warnings, 1 seam that does not match\n"), std::string::npos)
+            << run.output;
+    }
+    EXPECT_NE(run.output.find(dir.path() + "/tiles/e010/n46.dt0: sound\n"), std::string::npos) << run.output;
 }
 
 struct OptionCase {
@@ -245,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"WarningFailsWhenStrict", "--strict", true, 1, ": 0 errors, 1 warning"},
                       OptionCase{"MaxVoidExceeded", "--max-void 0%", true, 1, "error void-share: 1 void post (0.01 %)"},
                       OptionCase{"MaxVoidKept", "--max-void 1", true, 0, ": sound, 1 warning"},
-                      OptionCase{"Json", "--json", false, 0, "\"sound\":true,\"errors\":0,\"warnings\":0}"},
+                      OptionCase{"Json", "--json", false, 0, "\"sound\":true,\"errors\":0,\"warnings\":0,\"seams\":0}"},
                       OptionCase{"UnknownOption", "--fast", false, 2, "unknown option --fast"},
                       OptionCase{"MaxVoidOutOfRange", "--max-void 101", false, 2, "--max-void needs a percentage"}),
     [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
