@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -133,8 +134,9 @@ namespace {
 struct HeightTally {
     int voids = 0;
     int outside = 0;  // posts beyond the heights land and sea floor reach
-    int lowest = 0;   // of those, 0 when there are none
-    int highest = 0;
+    // Of those; with none, bounds that any height passes.
+    int lowest = std::numeric_limits<int>::max();
+    int highest = std::numeric_limits<int>::min();
 };
 
 // Which raw words decode beyond the range: a positive word above the

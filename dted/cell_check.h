@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +69,8 @@ private:
     std::size_t recordLength_ = 0;
     int recordsRead_ = 0;
     long long posts_ = 0, voids_ = 0, outOfRange_ = 0;
-    int lowest_ = 0, highest_ = 0;
+    int lowest_ = std::numeric_limits<int>::max();  // of the posts beyond the range
+    int highest_ = std::numeric_limits<int>::min();
     Findings recordFindings_;
     CellEdges edges_;
     CellCheck result_;

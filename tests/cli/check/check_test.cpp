@@ -164,6 +164,17 @@ TEST(Check, SoundCellHasNoFinding) {
                               "not match\n");
 }
 
+// Posts all below the range name their own extremes, not a 0 none holds.
+TEST(Check, HeightsBeyondTheRangeNameTheirExtremes) {
+    TempDir dir;
+    Bytes cell = soundCell();
+    setPost(cell, 7, 7, -12500);
+    setPost(cell, 9, 3, -13000);
+    const auto run = check(quoted(writeCell(dir, "e010/n45.dt0", cell)));
+    EXPECT_NE(run.output.find("warning height-range: 2 posts from -13000 to -12500 m"), std::string::npos)
+        << run.output;
+}
+
 TEST(Check, EveryDamagedRecordIsListed) {
     TempDir dir;
     Bytes cell = soundCell();
