@@ -120,8 +120,12 @@ std::string geoTransformFault(const double* g) {
     return "";
 }
 
-SourceRefusal noGeoreferencing(const std::string& path) {
-    return {"Source has no georeferencing", path + ": no geotransform and coordinate reference system"};
+// What of the georeferencing is missing, said as it is.
+SourceRefusal noGeoreferencing(const std::string& path, bool geoTransform, bool crs) {
+    const std::string missing = !geoTransform && !crs ? "no geotransform and no coordinate reference system"
+                                : !geoTransform       ? "no geotransform"
+                                                      : "no coordinate reference system";
+    return {"Source has no georeferencing", path + ": " + missing};
 }
 
 // What a source's coordinate system gives, kept for the whole run under the
@@ -145,7 +149,7 @@ const CrsFacts* learnCrs(GDALDatasetH dataset, GDALRasterBandH band, const doubl
                          const std::string& key, SourceRefusal& refusal) {
     OGRSpatialReferenceH srs = GDALGetSpatialRef(dataset);
     if (!srs) {
-        refusal = noGeoreferencing(path);
+        refusal = noGeoreferencing(path, true, false);
         return nullptr;
     }
     char* wkt = nullptr;
@@ -253,7 +257,7 @@ bool GdalSource::prepare(int band, const std::string& key, SourceRefusal& refusa
     width_ = GDALGetRasterXSize(dataset);
     height_ = GDALGetRasterYSize(dataset);
     if (GDALGetGeoTransform(dataset, geoTransform_) != CE_None) {
-        refusal = noGeoreferencing(path_);
+        refusal = noGeoreferencing(path_, false, GDALGetSpatialRef(dataset) != nullptr);
         return false;
     }
     if (const std::string why = geoTransformFault(geoTransform_); !why.empty()) {

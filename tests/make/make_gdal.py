@@ -325,6 +325,10 @@ class MakeTest(unittest.TestCase):
         d = 1 / 120
         gt = posts_transform(10, 46, d, d)
         write_tif(self.path("plain.tif"), terrain(121, 121).astype(np.float32), None)
+        crs_only = gdal.GetDriverByName("GTiff").Create(self.path("crs-only.tif"), 121, 121, 1, gdal.GDT_Float32)
+        crs_only.SetProjection(wgs84())
+        crs_only.GetRasterBand(1).WriteArray(terrain(121, 121).astype(np.float32))
+        crs_only = None
         write_tif(self.path("bands.tif"), terrain(121, 121).astype(np.float32), gt, nodata=VOID, bands=2)
         with open(self.path("text.tif"), "w") as f:
             f.write("not a raster\n")
@@ -335,7 +339,8 @@ class MakeTest(unittest.TestCase):
         high = terrain(121, 121).astype(np.float32)
         high[5, 7] = 40000
         write_tif(self.path("high.tif"), high, gt, nodata=VOID)
-        cases = [("plain.tif", "no georeferencing"), ("bands.tif", "2 bands; choose one with --band"),
+        cases = [("plain.tif", "no geotransform and no coordinate reference system"),
+                 ("crs-only.tif", "crs-only.tif: no geotransform\n"), ("bands.tif", "2 bands; choose one with --band"),
                  ("text.tif", "could not be read"), ("local.tif", "cannot be transformed to WGS 84"),
                  ("high.tif", "40000.0 m at 45.958333 N, 10.058333 E"),
                  ("nan.tif", "the geotransform holds a value that is not a finite number")]
