@@ -300,8 +300,8 @@ private:
         if (*context_.dataBytes == wanted) return;
         const bool longer = *context_.dataBytes > wanted;
         addFile(RuleId::FileLength,
-                std::to_string(*context_.dataBytes) + " bytes of records where " + text(field::cUHLLONCOUNT) +
-                    " lines of " + text(field::cUHLLATCOUNT) + " points take " + std::to_string(wanted) +
+                std::to_string(*context_.dataBytes) + " bytes of records where " + std::to_string(*lines) +
+                    " lines of " + std::to_string(*points) + " points take " + std::to_string(wanted) +
                     (longer ? " (" + std::to_string(*context_.dataBytes - wanted) + " bytes more)" : " (cut short)"));
     }
 

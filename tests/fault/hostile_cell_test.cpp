@@ -112,7 +112,7 @@ TEST(HostileCell, BytesPastTheDataAreaAreRefused) {
 
     EXPECT_EQ(fromExact.exitCode, 0) << fromExact.output;
     EXPECT_EQ(fromLonger.exitCode, 1) << fromLonger.output;
-    EXPECT_NE(fromLonger.output.find(": file-length: 7243 bytes of records where 0003 lines of 1201 points take 7242"),
+    EXPECT_NE(fromLonger.output.find(": file-length: 7243 bytes of records where 3 lines of 1201 points take 7242"),
               std::string::npos)
         << fromLonger.output;
     EXPECT_EQ(readFile(dir / "exact.dt2").size(), kHeader + 7 * 7214u);

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         LieCase{"DesignatorOfNoLevel", [](Bytes& b) { put(b, field::cDSIDTEDLEVEL, "DTEDX"); }, "out.dt1",
                 "level-designator: \"DTEDX\" (DSIDTEDLEVEL at offset 139), wants DTED0, DTED1 or DTED2"},
         LieCase{"BytesPastTheLastRecord", [](Bytes& b) { b.insert(b.end(), 254, 0); }, "out.dt0",
-                "file-length: 30988 bytes of records where 0121 lines of 0121 points take 30734 (254 bytes more)"}),
+                "file-length: 30988 bytes of records where 121 lines of 121 points take 30734 (254 bytes more)"}),
     [](const ::testing::TestParamInfo<LieCase>& info) { return std::string(info.param.name); });
 
 TEST(HeaderLie, AcceptedSaysWhatItTookOnTrust) {
