@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "batch/progress_lines.h"
 #include "batch/stop_signals.h"
 #include "batch/terminal_text.h"
+#include "dted/messages.h"
 #include "files/folder_sync.h"
 #include "files/result.h"
 
@@ -43,7 +45,14 @@ CellReport writeIntoFolder(const CellJob& job, const std::function<CellReport(co
     std::error_code error;
     if (!folder.empty()) fs::create_directories(folder, error);
     if (error) return folderFailure(folder, error);
-    CellReport report = work(job);
+    CellReport report{false, ""};
+    try {
+        report = work(job);
+    } catch (const std::bad_alloc&) {
+        // The worker ends with this cell: what it wrote is removed as the
+        // writer unwinds, and the batch hears why rather than of an abort.
+        return {false, std::string(dted::text::kOutOfMemory) + "\n" + escapedForTerminal(job.output)};
+    }
     if (!report.written || !sync) return report;
     // The cell's own folder was flushed as the cell took its name.
     const std::vector<std::string> above(newFolders.begin() + (newFolders.empty() ? 0 : 1), newFolders.end());

@@ -22,7 +22,7 @@ from gdal_cells import VOID, terrain, write_heights  # noqa: E402
 
 gdal.UseExceptions()
 gdal.SetConfigOption("DTED_VERIFY_CHECKSUM", "YES")
-MAKE, INFO, CONVERT, REAL = sys.argv[1:5]
+MAKE, INFO, CONVERT, REAL, ALLOCATION_SHIM = sys.argv[1:6]
 POINTS = {0: 121, 1: 1201, 2: 3601}
 # Longitude lines per zone (by the equator-side edge) and level.
 LINES = {"I": {0: 121, 1: 1201, 2: 3601}, "II": {0: 61, 1: 601, 2: 1801}, "V": {0: 21, 1: 201, 2: 601}}
@@ -382,6 +382,20 @@ class MakeTest(unittest.TestCase):
         self.make("--force", "--trust-vrt", self.path("sub/outside.vrt"))
         made, _ = read_cell(os.path.join(self.out, "e010/n45.dt0"))
         np.testing.assert_array_equal(made, terrain(121, 121))
+
+    def test_running_out_of_memory_is_a_message_and_leaves_nothing(self):
+        with open(MAKE, "rb") as program:
+            if b"AddressSanitizer" in program.read():
+                self.skipTest("AddressSanitizer keeps memory its own way")
+        # Every allocation over 4 MB refused, as a system out of memory would.
+        env = dict(os.environ, LD_PRELOAD=ALLOCATION_SHIM, HARLUNE_LARGEST_ALLOCATION=str(4 << 20))
+        source = os.path.join(REAL, "n00_e006_3arc_v2.dt1")
+        result = subprocess.run([MAKE, "-q", "-j", "1", "-o", self.out, "--level", "2", source],
+                                capture_output=True, text=True, env=env)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("e006/n00.dt2: Not enough memory", result.stderr)
+        self.assertNotIn("signal", result.stderr)
+        self.assertEqual(files_under(self.out), [])
 
     def test_usage_errors_are_one_line_and_where_the_help_is(self):
         for args in ([], ["-o"], ["--level", "3", "-o", self.out, "x.tif"], ["--shard", "2/2", "-o", self.out, "x.tif"]):
