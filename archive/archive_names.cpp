@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files/path_separators.h"
+
 namespace cell_archive {
 
 namespace {
@@ -15,12 +17,6 @@ std::string lowered(std::string text) {
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
-
-#ifdef _WIN32
-constexpr char kSeparators[] = "/\\";
-#else
-constexpr char kSeparators[] = "/";
-#endif
 
 // Archive extensions, longest first so that ".tar.gz" wins over ".gz".
 const char* const kExtensions[] = {".tar.gz", ".tgz", ".tar", ".zip", ".gz"};
@@ -48,7 +44,7 @@ bool isGzippedFile(const std::string& path) {
 }
 
 std::string folderName(const std::string& path) {
-    const std::string name = path.substr(path.find_last_of(kSeparators) + 1);
+    const std::string name = path.substr(path.find_last_of(files::kFolderSeparators) + 1);
     const char* extension = archiveExtension(name);
     return extension ? name.substr(0, name.size() - std::string(extension).size()) : name;
 }

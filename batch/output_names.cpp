@@ -2,13 +2,11 @@
 
 #include <cctype>
 
-#include "batch/path_style.h"
+#include "files/path_separators.h"
 
 namespace batch {
 
 namespace {
-
-bool isSeparator(char c) { return c == '/' || (kBackslashSeparatesFolders && c == '\\'); }
 
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -29,7 +27,7 @@ std::string whyNotAName(const std::string& name) {
     if (name.empty()) return "an empty name";
     if (name.find_first_not_of('.') == std::string::npos) return "a name of dots only leads out of its folder";
     for (char c : name) {
-        if (isSeparator(c)) return "a name holding a folder separator";
+        if (files::isFolderSeparator(c)) return "a name holding a folder separator";
     }
     if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
         return "a name that Windows takes for a drive";
@@ -42,7 +40,7 @@ std::string whyNotInside(const std::string& relative) {
     std::size_t start = 0;
     for (;;) {
         std::size_t end = start;
-        while (end < relative.size() && !isSeparator(relative[end])) ++end;
+        while (end < relative.size() && !files::isFolderSeparator(relative[end])) ++end;
         const std::string why = whyNotAName(relative.substr(start, end - start));
         if (!why.empty()) return why;
         if (end == relative.size()) return "";

@@ -4,30 +4,23 @@
 
 #include "files/file_access.h"
 #include "files/messages.h"
+#include "files/path_separators.h"
 
 namespace files {
 
 namespace {
-
-#ifdef _WIN32
-constexpr char kSeparators[] = "/\\";
-#else
-constexpr char kSeparators[] = "/";
-#endif
 
 bool exists(const std::string& path) {
     const PathKind kind = pathKind(path);
     return kind == PathKind::Folder || kind == PathKind::Other;
 }
 
-bool isSeparator(char c) { return std::string(kSeparators).find(c) != std::string::npos; }
-
 }  // namespace
 
 std::string parentFolder(const std::string& path) {
     std::string trimmed = path;
-    while (trimmed.size() > 1 && isSeparator(trimmed.back())) trimmed.pop_back();
-    const auto slash = trimmed.find_last_of(kSeparators);
+    while (trimmed.size() > 1 && isFolderSeparator(trimmed.back())) trimmed.pop_back();
+    const auto slash = trimmed.find_last_of(kFolderSeparators);
     if (slash == std::string::npos) return ".";
     return slash == 0 ? trimmed.substr(0, 1) : trimmed.substr(0, slash);
 }

@@ -82,8 +82,9 @@ void markVoids(const dted::ElevationGrid& grid, Samples& s) {
 }
 
 // Posts run along lines, samples along rows: square tiles keep both the
-// posts read and the samples written in cache.
-Samples sample(const dted::ElevationGrid& grid, MapSize map) {
+// posts read and the samples written in cache. `voids`: the cell has void
+// posts outside damaged records, which a smaller map must show.
+Samples sample(const dted::ElevationGrid& grid, MapSize map, bool voids) {
     const MapSize size{std::min(map.width, grid.lines), std::min(map.height, grid.points)};
     Samples s{size.width, size.height, static_cast<double>(grid.lines) / size.width,
               static_cast<double>(grid.points) / size.height,
@@ -101,7 +102,7 @@ Samples sample(const dted::ElevationGrid& grid, MapSize map) {
             }
         }
     }
-    markVoids(grid, s);
+    if (voids) markVoids(grid, s);
     return s;
 }
 
@@ -248,7 +249,8 @@ struct CellPicture::Parts {
         : map(mapSize(grid.lines, grid.points, longerSide)),
           legend(shown == Legend::Below ? drawLegend(rampRangeText(summary, range), legendScale(map.width)) : Image()),
           width(std::max(map.width, legend.width)),
-          samples(sample(grid, map)),
+          // Voids in damaged records never show: their columns are red.
+          samples(sample(grid, map, summary.heights.voidPosts > 0)),
           shader(summary, range.value_or(ownRange(summary)), samples),
           columnAt(map.width),
           damagedAt(map.width),
