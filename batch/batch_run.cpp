@@ -37,6 +37,8 @@ CellReport folderFailure(const fs::path& folder, const std::error_code& error) {
 
 constexpr char kSyncArgument[] = "sync";
 
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 // `newFolders`: the folders on the way to the output that the run makes, and
 // the one above them, flushed with --sync before the cell is reported.
 CellReport writeIntoFolder(const CellJob& job, const std::function<CellReport(const CellJob& cell)>& work,
@@ -116,6 +118,7 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
         if (report.written) {
             ++tally.written;
             lines.converted(pending[cell].output);
+            if (report.warned) lines.note({pending[cell].output, firstLine(report.text)});
         } else if (report.skipped) {
             ++tally.skipped;
             lines.skipped(pending[cell].output);
@@ -153,6 +156,10 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
 
     for (const auto& note : plan.notes) std::cerr << escapedForTerminal(note.path) << ": " << note.text << '\n';
     for (const auto& failure : plan.failures) printFailure(failure);
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        if (reports[i] && reports[i]->warned)
+            std::cerr << escapedForTerminal(pending[i].output) << ": " << firstLine(reports[i]->text) << '\n';
+    }
     for (std::size_t i = 0; i < reports.size(); ++i) {
         if (reports[i] && !reports[i]->written && !reports[i]->skipped && !reports[i]->empty)
             printFailure({pending[i].input, reports[i]->text});

@@ -20,6 +20,7 @@ struct CellReport {
     std::string text;      // the outcome message, then the path it concerns, escaped for the terminal
     bool skipped = false;  // not written, and no failure: the output was there (skipExisting)
     bool empty = false;    // nothing to write: a made cell whose posts would all be void
+    bool warned = false;   // written, and `text` says what about it deserves a look
 };
 
 }  // namespace batch

@@ -38,7 +38,13 @@ constexpr int kLinesPerBlock = 32;
 // see the pattern by itself.
 constexpr int kPrefetchRows = 16;
 constexpr int kHighest = 32767;
-constexpr int kLowest = -32766;  // -32767 is the void
+// Deeper than any sea floor: DTED readers (GDAL's among them) take the words
+// below -16000 as the two's complement some producers wrote, so a deeper
+// height would come back as another one; and such a height in a source is
+// nearly always a fill value it does not declare.
+constexpr int kLowest = -12000;
+// Higher than any mountain, yet a height the format holds: written, and told.
+constexpr int kHighestPlausible = 9000;
 
 // A cell's posts, point after point (rows of one latitude): 26 MB at Level 2,
 // in huge pages where the kernel grants them.
@@ -310,8 +316,14 @@ private:
         if (height > kLowest - 0.5 && height < kHighest + 0.5) return true;
         char value[32];
         std::snprintf(value, sizeof value, "%.1f m", height);
-        failure = files::Result::failure("Source height cannot be held by a DTED cell",
-                                         source_.path() + ": " + value + " at " + postName(grid_, line, point));
+        std::string detail = source_.path() + ": " + value + " at " + postName(grid_, line, point);
+        if (height < 0) {
+            detail += "; if the source marks missing data with it, declare it with --source-nodata";
+            failure = files::Result::failure("Source height below -12000 m, which DTED readers take for another height",
+                                             detail);
+        } else {
+            failure = files::Result::failure("Source height cannot be held by a DTED cell", detail);
+        }
         return false;
     }
 
@@ -328,10 +340,10 @@ private:
     std::vector<double> rowHeights_;
 };
 
-std::unique_ptr<GdalSource> openGroup(const SourceGroup& group, int band, files::Result& failure) {
+std::unique_ptr<GdalSource> openGroup(const SourceGroup& group, const SourceReading& reading, files::Result& failure) {
     SourceRefusal refusal;
-    auto source = group.size() == 1 ? GdalSource::open(group.front(), band, refusal)
-                                    : GdalSource::mosaic(group, band, refusal);
+    auto source = group.size() == 1 ? GdalSource::open(group.front(), reading, refusal)
+                                    : GdalSource::mosaic(group, reading, refusal);
     if (!source) failure = files::Result::failure(refusal.message, refusal.detail);
     return source;
 }
@@ -342,7 +354,8 @@ batch::CellReport failed(const files::Result& result) {
 
 struct DataCount {
     std::size_t posts = 0;
-    bool inside = false;  // a post off the cell's edges holds data
+    bool inside = false;   // a post off the cell's edges holds data
+    std::size_t high = 0;  // posts above kHighestPlausible
 };
 
 DataCount countData(const CellGrid& grid, const CellHeights& heights) {
@@ -350,7 +363,12 @@ DataCount countData(const CellGrid& grid, const CellHeights& heights) {
     for (int p = 0; p < grid.points; ++p) {
         const short* posts = &heights[static_cast<std::size_t>(p) * grid.lines];
         std::size_t inside = 0;
-        for (int l = 1; l < grid.lines - 1; ++l) inside += posts[l] != dted::kVoidElevation;
+        std::size_t high = 0;
+        for (int l = 1; l < grid.lines - 1; ++l) {
+            inside += posts[l] != dted::kVoidElevation;
+            high += posts[l] > kHighestPlausible;
+        }
+        count.high += high + (posts[0] > kHighestPlausible) + (posts[grid.lines - 1] > kHighestPlausible);
         const std::size_t edges = (posts[0] != dted::kVoidElevation) + (posts[grid.lines - 1] != dted::kVoidElevation);
         count.posts += inside + edges;
         if (p > 0 && p < grid.points - 1 && inside > 0) count.inside = true;
@@ -413,7 +431,7 @@ batch::CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, 
     CellHeights heights(static_cast<std::size_t>(grid.lines) * grid.points, dted::kVoidElevation);
     for (const auto& group : groups) {
         files::Result failure;
-        auto source = openGroup(group, settings.band, failure);
+        auto source = openGroup(group, settings.reading, failure);
         if (!source || !CellFiller(*source, grid, settings.resampling, heights).fill(failure)) return failed(failure);
     }
     const DataCount data = countData(grid, heights);
@@ -421,7 +439,14 @@ batch::CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, 
     const int partial = dted::partialCellIndicator(data.posts, heights.size());
     const files::Result written = writeCell(grid, heights, partial, output, settings);
     if (!written.ok) return failed(written);
-    return {true, std::string(dted::text::kWritten) + "\n" + batch::escapedForTerminal(output)};
+    batch::CellReport report{true, std::string(dted::text::kWritten) + "\n" + batch::escapedForTerminal(output)};
+    if (data.high > 0) {
+        report.warned = true;
+        report.text = std::to_string(data.high) + " posts above " + std::to_string(kHighestPlausible) +
+                      " m, higher than any mountain, written as they are; check the source's unit and nodata\n" +
+                      batch::escapedForTerminal(output);
+    }
+    return report;
 }
 
 }  // namespace make

@@ -7,6 +7,7 @@
 
 #include "batch/cell_report.h"
 #include "make/cell_grid.h"
+#include "make/gdal_source.h"
 #include "make/resampling.h"
 
 namespace make {
@@ -14,7 +15,7 @@ namespace make {
 struct MakeSettings {
     int level = 2;
     Resampling resampling = Resampling::Bilinear;
-    int band = 0;
+    SourceReading reading;
     std::string producer;
     int edition = 1;
     std::string verticalDatum = "MSL";

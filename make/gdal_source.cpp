@@ -187,7 +187,8 @@ GdalSource::~GdalSource() {
     if (dataset_) GDALClose(static_cast<GDALDatasetH>(dataset_));
 }
 
-std::unique_ptr<GdalSource> GdalSource::open(const std::string& path, int band, SourceRefusal& refusal) {
+std::unique_ptr<GdalSource> GdalSource::open(const std::string& path, const SourceReading& reading,
+                                             SourceRefusal& refusal) {
     if (const std::string why = whySourceRefused(path); !why.empty()) {
         refusal = {"Source refused: it reaches beyond what was named", why};
         return nullptr;
@@ -199,11 +200,14 @@ std::unique_ptr<GdalSource> GdalSource::open(const std::string& path, int band, 
         refusal = {"Source could not be read", namedReason(path, lastGdalError("not a raster GDAL reads"))};
         return nullptr;
     }
-    return source->prepare(band, path + "\n" + std::to_string(band), refusal) ? std::move(source) : nullptr;
+    return source->prepare(reading.band, reading.noData, path + "\n" + std::to_string(reading.band), refusal)
+               ? std::move(source)
+               : nullptr;
 }
 
-std::unique_ptr<GdalSource> GdalSource::mosaic(const std::vector<std::string>& paths, int band,
+std::unique_ptr<GdalSource> GdalSource::mosaic(const std::vector<std::string>& paths, const SourceReading& reading,
                                                SourceRefusal& refusal) {
+    const int band = reading.band;
     std::vector<const char*> names;
     for (const auto& path : paths) {
         if (const std::string why = whySourceRefused(path); !why.empty()) {
@@ -234,10 +238,11 @@ std::unique_ptr<GdalSource> GdalSource::mosaic(const std::vector<std::string>& p
     std::string key;
     for (const auto& word : words) key += word + "\n";
     for (const auto& path : paths) key += path + "\n";
-    return source->prepare(1, key, refusal) ? std::move(source) : nullptr;
+    return source->prepare(1, reading.noData, key, refusal) ? std::move(source) : nullptr;
 }
 
-bool GdalSource::prepare(int band, const std::string& key, SourceRefusal& refusal) {
+bool GdalSource::prepare(int band, std::optional<double> declaredNoData, const std::string& key,
+                         SourceRefusal& refusal) {
     GDALDatasetH dataset = static_cast<GDALDatasetH>(dataset_);
     const int bands = GDALGetRasterCount(dataset);
     const bool withAlpha = bands == 2 && GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, 2)) == GCI_AlphaBand;
@@ -283,6 +288,7 @@ bool GdalSource::prepare(int band, const std::string& key, SourceRefusal& refusa
         hasNoData_ = false;
         masked_ = true;
     }
+    if (declaredNoData) declaredNoData_ = static_cast<float>(*declaredNoData);
     scale_ = GDALGetRasterScale(b, nullptr) * crs->metresPerUnit;
     offset_ = GDALGetRasterOffset(b, nullptr) * crs->metresPerUnit;
     return true;
@@ -398,17 +404,21 @@ bool GdalSource::read(int x0, int y0, int w, int h, std::vector<float>& heights,
             return false;
         }
     }
-    const float noData = static_cast<float>(noData_);
     const float voidHeight = std::numeric_limits<float>::quiet_NaN();
+    // Without a value of its own, the source's nodata stands in for the
+    // declared one (and the other way round): one comparison serves both.
+    const float noData = hasNoData_ ? static_cast<float>(noData_) : declaredNoData_.value_or(voidHeight);
+    const float declared = declaredNoData_.value_or(noData);
+    const bool anyNoData = hasNoData_ || declaredNoData_;
     if (!masked_ && scale_ == 1 && offset_ == 0) {
         // Heights in metres already: only the voids change.
-        if (!hasNoData_) return true;
-        for (float& v : heights) v = v == noData ? voidHeight : v;
+        if (!anyNoData) return true;
+        for (float& v : heights) v = (v == noData) | (v == declared) ? voidHeight : v;
         return true;
     }
     for (std::size_t i = 0; i < n; ++i) {
         const float v = heights[i];
-        const bool isVoid = (hasNoData_ && v == noData) || (masked_ && mask[i] == 0);
+        const bool isVoid = (anyNoData && (v == noData || v == declared)) || (masked_ && mask[i] == 0);
         heights[i] = isVoid ? voidHeight : static_cast<float>(v * scale_ + offset_);
     }
     return true;

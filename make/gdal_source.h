@@ -30,6 +30,13 @@ struct LinearPlacement {
     double y(double line, double point) const { return y0 + line * yPerLine + point * yPerPoint; }
 };
 
+// How each source is read: which band, and a value the user declares void
+// where the source itself does not (a fill value such as -32000).
+struct SourceReading {
+    int band = 0;  // 0: the only one
+    std::optional<double> noData;
+};
+
 struct SourceFacts {
     Bounds footprint;          // degrees of WGS 84 spanned by the pixel centres
     double spacingArcSeconds;  // north-south pixel spacing
@@ -42,11 +49,13 @@ public:
     GdalSource& operator=(const GdalSource&) = delete;
 
     // Opens `path` (a name ending in .zip or .gz through GDAL's virtual file
-    // systems when GDAL does not read it as it is) and its band `band` (0:
-    // the only one), or says why not in `refusal`.
-    static std::unique_ptr<GdalSource> open(const std::string& path, int band, SourceRefusal& refusal);
+    // systems when GDAL does not read it as it is) and the band `reading`
+    // names, or says why not in `refusal`.
+    static std::unique_ptr<GdalSource> open(const std::string& path, const SourceReading& reading,
+                                            SourceRefusal& refusal);
     // One virtual mosaic of sources in one coordinate system and of one band.
-    static std::unique_ptr<GdalSource> mosaic(const std::vector<std::string>& paths, int band, SourceRefusal& refusal);
+    static std::unique_ptr<GdalSource> mosaic(const std::vector<std::string>& paths, const SourceReading& reading,
+                                              SourceRefusal& refusal);
 
     const std::string& path() const { return path_; }
     const std::string& crs() const { return crs_; }
@@ -71,7 +80,7 @@ public:
 private:
     GdalSource() = default;
     // `key` names the source and band among every source of the run.
-    bool prepare(int band, const std::string& key, SourceRefusal& refusal);
+    bool prepare(int band, std::optional<double> declaredNoData, const std::string& key, SourceRefusal& refusal);
     // The exact way from posts (line, point) of `grid` to pixel places.
     void exactPlaces(const CellGrid& grid, int n, double* x, double* y, int* ok) const;
     const PostPlaces& placesFor(const CellGrid& grid) const;
@@ -85,6 +94,7 @@ private:
     int height_ = 0;
     bool hasNoData_ = false;
     double noData_ = 0;
+    std::optional<float> declaredNoData_;  // --source-nodata, as read from the file
     bool masked_ = false;  // a mask band beyond nodata: alpha or an internal mask
     double scale_ = 1;      // to metres, the source's scale and feet included
     double offset_ = 0;

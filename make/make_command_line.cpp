@@ -1,5 +1,6 @@
 #include "make/make_command_line.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -13,7 +14,8 @@ namespace {
 const char* const kUsage =
     "Usage: harlune-make -o OUTDIR [--level N] [--bounds W S E N]\n"
     "                    [--resampling nearest|bilinear|cubic|average] [--band N]\n"
-    "                    [--producer TEXT] [--edition NN] [--vertical-datum MSL|E96]\n"
+    "                    [--source-nodata V] [--producer TEXT] [--edition NN]\n"
+    "                    [--vertical-datum MSL|E96]\n"
     "                    [-j N] [--force | --skip-existing] [--sync] [-q]\n"
     "                    [--progress-lines] [--shard K/N] [--allow-remote-sources]\n"
     "                    [--trust-vrt] SOURCE...\n"
@@ -26,8 +28,10 @@ const char* const kUsage =
     "A SOURCE is any single-band raster GDAL reads (GeoTIFF, SRTM .hgt, VRT,\n"
     "zipped with /vsizip/ or as name.hgt.zip), in any coordinate system; several\n"
     "form one mosaic. Posts that coincide with the source's are taken as they\n"
-    "are; others are interpolated, never across a void. Source nodata, NaN and\n"
-    "posts outside every source are void. Heights in feet become metres.\n"
+    "are; others are interpolated from the pixels around them that hold heights.\n"
+    "A post is void where its nearest source pixel is void (nodata, NaN) or\n"
+    "where no source lies. Heights in feet become metres; a height below\n"
+    "-12000 m fails the cell.\n"
     "\n"
     "Options:\n"
     "  -o OUTDIR            write the cells under OUTDIR\n"
@@ -36,6 +40,8 @@ const char* const kUsage =
     "  --bounds W S E N     make the cells of this box, in whole degrees\n"
     "  --resampling M       nearest, bilinear (default), cubic or average\n"
     "  --band N             the band of a source with several (default: refuse them)\n"
+    "  --source-nodata V    take source pixels of value V as void, beside the\n"
+    "                       source's own nodata (a fill value such as -32000)\n"
     "  --producer TEXT      the DSI's producer, up to 8 characters\n"
     "  --edition NN         the DSI's edition, 1 to 99 (default 1)\n"
     "  --vertical-datum D   MSL (default) or E96\n"
@@ -104,6 +110,14 @@ bool readBounds(int argc, const char* const* argv, int& i, Bounds& box) {
     }
     box = {double(values[0]), double(values[1]), double(values[2]), double(values[3])};
     return box.west < box.east && box.south < box.north;
+}
+
+// A finite number written as a whole: "-32000", "-9999.5", "1e38".
+bool readHeight(const std::string& text, double& value) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 bool printable(const std::string& text) {
@@ -178,6 +192,12 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
             if (!valueOf("--band") || !batch::readNumber(value, 1, kMostJobs * kMostJobs, command.band)) {
                 command.usageError = "--band needs a band number from 1";
             }
+        } else if (batch::isOption(arg, "--source-nodata")) {
+            double noData = 0;
+            if (!valueOf("--source-nodata") || !readHeight(value, noData)) {
+                command.usageError = "--source-nodata needs a number, the value the source stores where it has no data";
+            }
+            command.sourceNoData = noData;
         } else if (batch::isOption(arg, "--producer")) {
             if (!valueOf("--producer") || value.size() > kProducerWidth || !printable(value)) {
                 command.usageError = "--producer needs up to 8 printable ASCII characters";

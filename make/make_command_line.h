@@ -23,6 +23,7 @@ struct MakeCommand {
     int edition = 1;                       // --edition, 1 to 99
     std::string verticalDatum = "MSL";     // --vertical-datum, MSL or E96
     int band = 0;                          // --band; 0: the source must have one band
+    std::optional<double> sourceNoData;    // --source-nodata: a value to take as void
     int jobs = 0;                          // -j; 0 means one per core
     bool force = false;
     bool skipExisting = false;

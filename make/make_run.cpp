@@ -31,11 +31,11 @@ struct Inspection {
     std::vector<batch::BatchFailure> refusals;
 };
 
-Inspection inspect(const std::vector<std::string>& paths, int band) {
+Inspection inspect(const std::vector<std::string>& paths, const SourceReading& reading) {
     Inspection inspection;
     for (const auto& path : paths) {
         SourceRefusal refusal;
-        if (auto source = GdalSource::open(path, band, refusal)) {
+        if (auto source = GdalSource::open(path, reading, refusal)) {
             inspection.sources.push_back({path, source->crs(), source->facts()});
         } else {
             inspection.refusals.push_back({path, refusal.message + "\n" + refusal.detail});
@@ -120,11 +120,12 @@ int runMake(const MakeCommand& command) {
     trustSources({command.allowRemoteSources, command.trustVrt});
     // A refused source would leave holes in the mosaic it belongs to, so with
     // any refused nothing is made.
-    const Inspection inspection = inspect(command.sources, command.band);
+    const SourceReading reading{command.band, command.sourceNoData};
+    const Inspection inspection = inspect(command.sources, reading);
     MakeSettings settings;
     settings.level = command.level ? *command.level : defaultLevel(inspection.sources);
     settings.resampling = command.resampling;
-    settings.band = command.band;
+    settings.reading = reading;
     settings.producer = command.producer;
     settings.edition = command.edition;
     settings.verticalDatum = command.verticalDatum;

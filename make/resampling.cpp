@@ -20,8 +20,21 @@ constexpr double kNoWeight = 1e-9;
 // Keys' cubic convolution with a = -0.5 (Catmull-Rom), as GDAL's cubic.
 constexpr double kCubicA = -0.5;
 
+// The pixel whose area holds position v along one axis of the window. A
+// position on the outer edge of the last pixel's area (half a pixel past its
+// centre) belongs to that pixel: rounding halves upward alone would give the
+// south and east edges of a source to the pixel beyond it, and leave posts
+// there void that the north and west edges fill.
+long pixelHolding(double v, int first, int count) {
+    const long i = nearestWhole(v);
+    if (i == first + count && v - (i - 1) <= 0.5 + kOnCentre) return i - 1;
+    if (i == first - 1 && first - v <= 0.5 + kOnCentre) return first;
+    return i;
+}
+
 double nearest(const SourceWindow& window, double x, double y) {
-    return window.at(static_cast<int>(nearestWhole(x)), static_cast<int>(nearestWhole(y)));
+    return window.at(static_cast<int>(pixelHolding(x, window.x0, window.width)),
+                     static_cast<int>(pixelHolding(y, window.y0, window.height)));
 }
 
 double cubicWeight(double t) {
@@ -31,12 +44,18 @@ double cubicWeight(double t) {
     return 0;
 }
 
-// Sum of weight(dx) × weight(dy) × height over the pixels from `first`
-// (column, row) on, `taps` each way; NaN when a weighted pixel is void.
+// The weighted mean of the pixels from `first` (column, row) on, `taps` each
+// way, over those that hold a height: void pixels and pixels outside the
+// source give their weight to the others, so a height beside a void or an
+// edge is made of real heights only (for weights that are never negative,
+// within their range). `touchedVoid` tells whether any weighted pixel was
+// void; NaN when none holds a height.
 template <class Weight>
-double convolve(const SourceWindow& window, double x, double y, int firstX, int firstY, int taps, Weight weight) {
+double convolve(const SourceWindow& window, double x, double y, int firstX, int firstY, int taps, Weight weight,
+                bool& touchedVoid) {
     double sum = 0;
     double total = 0;
+    touchedVoid = false;
     for (int j = firstY; j < firstY + taps; ++j) {
         const double wy = weight(y - j);
         if (wy < kNoWeight && wy > -kNoWeight) continue;
@@ -44,22 +63,31 @@ double convolve(const SourceWindow& window, double x, double y, int firstX, int 
             const double w = weight(x - i) * wy;
             if (w < kNoWeight && w > -kNoWeight) continue;
             const double h = window.at(i, j);
-            if (std::isnan(h)) return kVoid;
+            if (std::isnan(h)) {
+                touchedVoid = true;
+                continue;
+            }
             sum += w * h;
             total += w;
         }
     }
-    return sum / total;
+    return total > kNoWeight ? sum / total : kVoid;
 }
 
 double bilinear(const SourceWindow& window, double x, double y) {
     const auto tent = [](double t) { return std::max(0.0, 1 - std::abs(t)); };
-    return convolve(window, x, y, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), 2, tent);
+    bool touchedVoid = false;
+    return convolve(window, x, y, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), 2, tent,
+                    touchedVoid);
 }
 
+// Cubic's negative lobes would make new extremes from what is left beside a
+// void, so there bilinear's mean of the real heights serves instead.
 double cubic(const SourceWindow& window, double x, double y) {
-    return convolve(window, x, y, static_cast<int>(std::floor(x)) - 1, static_cast<int>(std::floor(y)) - 1, 4,
-                    cubicWeight);
+    bool touchedVoid = false;
+    const double height = convolve(window, x, y, static_cast<int>(std::floor(x)) - 1,
+                                   static_cast<int>(std::floor(y)) - 1, 4, cubicWeight, touchedVoid);
+    return touchedVoid ? bilinear(window, x, y) : height;
 }
 
 // How much of pixel i's [i - 1/2, i + 1/2] lies within [low, high].
@@ -78,7 +106,7 @@ double average(const SourceWindow& window, double x, double y, Footprint f) {
             const double w = overlap(i, left, right) * wy;
             if (w < kNoWeight) continue;
             const double h = window.at(i, j);
-            if (std::isnan(h)) return kVoid;
+            if (std::isnan(h)) continue;
             sum += w * h;
             total += w;
         }
@@ -215,10 +243,14 @@ double sampleHeight(const SourceWindow& window, double x, double y, Resampling m
     if (std::abs(x - column) < kOnCentre && std::abs(y - row) < kOnCentre) {
         return window.at(static_cast<int>(column), static_cast<int>(row));
     }
+    // Voids keep their footprint: a post is void where its nearest pixel is,
+    // and takes a height wherever that pixel holds one.
+    const double nearestHeight = nearest(window, x, y);
+    if (std::isnan(nearestHeight)) return kVoid;
     double height = kVoid;
     switch (method) {
         case Resampling::Nearest:
-            return nearest(window, x, y);
+            return nearestHeight;
         case Resampling::Bilinear:
             height = bilinear(window, x, y);
             break;
@@ -229,7 +261,7 @@ double sampleHeight(const SourceWindow& window, double x, double y, Resampling m
             height = average(window, x, y, footprint);
             break;
     }
-    return std::isnan(height) ? nearest(window, x, y) : height;
+    return std::isnan(height) ? nearestHeight : height;
 }
 
 int kernelReach(Resampling method, Footprint footprint) {

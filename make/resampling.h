@@ -1,8 +1,8 @@
 // Heights at a cell's posts from the source pixels around them. A post on a
-// source pixel's centre takes its height as it is; otherwise the chosen
-// method interpolates, but a void is never averaged into a neighbour: a post
-// whose interpolation would touch one takes the nearest pixel's height (void
-// if that one is void).
+// source pixel's centre takes its height as it is. Otherwise a post is void
+// exactly where its nearest pixel is void (voids keep their footprint), and
+// else the chosen method interpolates over the pixels that hold heights,
+// their weights made whole again where some are void or outside the source.
 #pragma once
 
 #include <limits>

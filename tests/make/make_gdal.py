@@ -295,24 +295,92 @@ class MakeTest(unittest.TestCase):
                 share = 100 * np.count_nonzero(expected != VOID) // expected.size
                 self.assertEqual(meta["DTED_PartialCellIndicator"], "%02d" % share)
 
-    def test_a_void_is_never_averaged_into_its_neighbours(self):
-        """Posts halfway between source pixels: those whose bilinear kernel
-        touches the void pixel take their nearest pixel's height."""
+    def test_voids_keep_their_footprint_and_their_neighbours_only_real_heights(self):
+        """Posts a quarter interval off the pixel centres, beside holes of 1,
+        2 and 10 pixels: a post is void exactly where its nearest pixel is;
+        any other whose kernel meets a void takes the mean of the real pixels
+        of its bilinear square, their weights made whole again (cubic too)."""
         d = 1 / 120
-        source = np.arange(122 * 122, dtype=np.float32).reshape(122, 122) % 97
-        source[60, 60] = np.nan
-        # Pixel centres a quarter interval west and north of the posts.
+        source = (np.arange(122 * 122, dtype=np.float32).reshape(122, 122) * 7) % 97
+        for r, c, size in [(30, 30, 1), (60, 60, 2), (90, 20, 10)]:
+            source[r:r + size, c:c + size] = np.nan
+        # Pixel centres a quarter interval west and north of the posts: post
+        # (r, c) lies among pixels r, r+1 and c, c+1, nearest to (r, c).
         write_tif(self.path("q.tif"), source, posts_transform(10 - d / 4, 46 + d / 4, d, d))
-        self.make("--level", "0", self.path("q.tif"))
-        made, _ = read_cell(os.path.join(self.out, "e010/n45.dt0"))
-        # Post (row r, column c) lies between pixels r, r+1 and c, c+1, nearest to (r, c).
-        self.assertEqual(made[60, 60], VOID)
-        for r, c in [(59, 59), (59, 60), (60, 59)]:
-            self.assertEqual(made[r, c], round(float(source[r, c])), (r, c))
-        fx = fy = 0.25
-        bilinear = ((1 - fy) * ((1 - fx) * source[58, 58] + fx * source[58, 59])
-                    + fy * ((1 - fx) * source[59, 58] + fx * source[59, 59]))
-        self.assertEqual(made[58, 58], round(float(bilinear)))
+        weights = {0: 0.75, 1: 0.25}
+
+        def renormalised(r, c):
+            real = [(weights[a] * weights[b], source[r + a, c + b]) for a in (0, 1) for b in (0, 1)
+                    if not np.isnan(source[r + a, c + b])]
+            return sum(w * h for w, h in real) / sum(w for w, _ in real)
+
+        for method in ("nearest", "bilinear", "cubic", "average"):
+            with self.subTest(resampling=method):
+                self.make("--force", "--level", "0", "--resampling", method, self.path("q.tif"))
+                made, _ = read_cell(os.path.join(self.out, "e010/n45.dt0"))
+                np.testing.assert_array_equal(made == VOID, np.isnan(source[:121, :121]))
+                reach = 2 if method == "cubic" else 1
+                for r in range(1, 120):
+                    for c in range(1, 120):
+                        square = source[r - reach + 1:r + reach + 1, c - reach + 1:c + reach + 1]
+                        if np.isnan(source[r, c]) or not np.isnan(square).any():
+                            continue
+                        expected = source[r, c] if method == "nearest" else renormalised(r, c)
+                        self.assertEqual(made[r, c], int(np.floor(expected + 0.5)), (method, r, c))
+
+    def test_edge_posts_take_heights_alike_on_all_four_sides(self):
+        """Pixels as areas with corners on the whole degrees: every post lies
+        half a pixel off the centres, the edge posts half a pixel outside the
+        outermost ones, on every side. One tile and a 2 x 2 mosaic of them
+        leave no post void."""
+        d = 1 / 120
+        whole = terrain(240, 240).astype(np.float32)
+        whole[whole == VOID] = 100
+
+        def tile(south, west):
+            r0, c0 = (47 - (south + 1)) * 120, (west - 10) * 120
+            name = self.path("area_%d_%d.tif" % (south, west))
+            write_tif(name, whole[r0:r0 + 120, c0:c0 + 120], (west, d, 0, south + 1, 0, -d))
+            return name
+
+        for tiles in ([tile(45, 10)], [tile(s, w) for s in (45, 46) for w in (10, 11)]):
+            with self.subTest(tiles=len(tiles)):
+                self.make("--force", "--level", "0", *tiles)
+                for name in files_under(self.out):
+                    made, meta = read_cell(os.path.join(self.out, name))
+                    self.assertEqual(np.count_nonzero(made == VOID), 0, name)
+                    self.assertEqual(meta["DTED_PartialCellIndicator"], "00")
+
+    def test_heights_readers_take_for_others_are_refused_and_fill_values_declared(self):
+        """Below -12000 m DTED readers start to take words for two's
+        complement: GDAL reads -16001 back as -16767. Such a post fails the
+        cell, named, unless --source-nodata declares it void; posts higher
+        than any mountain are written and told."""
+        d = 1 / 120
+        cases = [  # (height at one post, options, exit status, height read back or None, words on stderr)
+            (-16001, [], 1, None, ["below -12000 m", "--source-nodata", "45.500000 N"]),
+            (-32000, [], 1, None, ["below -12000 m"]),
+            (-32766, [], 1, None, ["below -12000 m"]),
+            (-32000, ["--source-nodata", "-32000"], 0, VOID, []),
+            (-12000, [], 0, -12000, []),
+            (9500, [], 0, 9500, ["1 posts above 9000 m"]),
+        ]
+        for height, options, status, back, words in cases:
+            with self.subTest(height=height, options=options):
+                heights = np.full((121, 121), 250, dtype=np.float32)
+                heights[60, 60] = height
+                write_tif(self.path("deep.tif"), heights, posts_transform(10, 46, d, d))
+                result = run("-o", self.out, "-q", "--force", "--level", "0", *options, self.path("deep.tif"))
+                self.assertEqual(result.returncode, status, result.stderr)
+                for word in words:
+                    self.assertIn(word, result.stderr)
+                cell = os.path.join(self.out, "e010/n45.dt0")
+                if back is None:
+                    self.assertFalse(os.path.exists(cell))
+                    continue
+                made, _ = read_cell(cell)
+                self.assertEqual(made[60, 60], back)
+                os.remove(cell)
 
     def test_feet_become_metres(self):
         heights = np.full((121, 121), 1000.0, dtype=np.float32)

@@ -104,20 +104,26 @@ TEST_F(Resampling, PostsOnPixelCentresTakeThePixelAsItIs) {
     }
 }
 
-TEST_F(Resampling, InterpolationThatWouldTouchAVoidTakesTheNearestPixel) {
+// A post is void where its nearest pixel is; beside a void or an edge the
+// pixels that hold heights share the weight.
+TEST_F(Resampling, VoidsKeepTheirFootprintAndOnlyRealPixelsWeigh) {
     const struct {
         double x, y;
         make::Resampling method;
         double expected;  // NaN: void
     } cases[] = {
         {0.5, 0.5, make::Resampling::Bilinear, 5.5},
-        {1.25, 1.75, make::Resampling::Bilinear, 21},  // touches (2, 2): nearest is (1, 2)
-        {1.75, 1.75, make::Resampling::Bilinear, kVoid},
-        {2, 1.5, make::Resampling::Bilinear, kVoid},    // on column 2, halfway to the void
-        {1, 1.5, make::Resampling::Bilinear, 16},       // on column 1, the void weighs nothing
-        {1.4, 1.4, make::Resampling::Cubic, 11},       // its 4 x 4 reaches the void
-        {3.4, 0, make::Resampling::Bilinear, 3},        // past the source's last column
-        {4.5, 0, make::Resampling::Bilinear, kVoid},    // outside it
+        {1.25, 1.75, make::Resampling::Bilinear, (0.1875 * 11 + 0.0625 * 12 + 0.5625 * 21) / 0.8125},
+        {1.75, 1.75, make::Resampling::Bilinear, kVoid},  // nearest to the void
+        {2, 1.5, make::Resampling::Bilinear, kVoid},      // on column 2, halfway to the void: rounds onto it
+        {1, 1.5, make::Resampling::Bilinear, 16},         // on column 1, the void weighs nothing
+        {1.4, 1.4, make::Resampling::Cubic, (0.36 * 11 + 0.24 * 12 + 0.24 * 21) / 0.84},  // 4 x 4 meets the void
+        {3.4, 0, make::Resampling::Bilinear, 3},      // past the source's last column
+        {3.5, 0, make::Resampling::Bilinear, 3},      // on the last pixel's outer edge, east
+        {-0.5, 0, make::Resampling::Bilinear, 0},     // and west
+        {3.5, 3.5, make::Resampling::Cubic, 33},      // and at the corner
+        {3.6, 0, make::Resampling::Bilinear, kVoid},  // beyond it
+        {4.5, 0, make::Resampling::Bilinear, kVoid},  // outside
         {0.5, 0.5, make::Resampling::Nearest, 11},
     };
     for (const auto& c : cases) {
@@ -133,7 +139,17 @@ TEST_F(Resampling, InterpolationThatWouldTouchAVoidTakesTheNearestPixel) {
 TEST_F(Resampling, AverageWeighsThePixelsUnderThePostsFootprint) {
     // Half a pixel into each neighbour: a quarter of the weight to each side.
     EXPECT_NEAR(at(1, 0.5, make::Resampling::Average, {1, 0.5}), (0.25 * 0 + 0.5 * 1 + 0.25 * 2 + 0.25 * 10 + 0.5 * 11 + 0.25 * 12) / 2, 1e-9);
-    EXPECT_EQ(at(1.4, 1.4, make::Resampling::Average, {1, 1}), 11);  // a footprint over the void: nearest
+    // A footprint over the void: the rest of it, its weights made whole.
+    const double weights[] = {0.1, 1, 0.9};
+    double sum = 0, total = 0;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 2 && column == 2) continue;
+            sum += weights[row] * weights[column] * (10 * row + column);
+            total += weights[row] * weights[column];
+        }
+    }
+    EXPECT_NEAR(at(1.4, 1.4, make::Resampling::Average, {1, 1}), sum / total, 1e-9);
     // A target no coarser than the source averages nothing: bilinear.
     EXPECT_NEAR(at(0.5, 0.5, make::Resampling::Average, {0.5, 0.5}), 5.5, 1e-9);
 }
