@@ -9,6 +9,7 @@
 #include "make/cell_grid.h"
 #include "make/gdal_source.h"
 #include "make/resampling.h"
+#include "make/source_groups.h"
 
 namespace make {
 
@@ -23,9 +24,6 @@ struct MakeSettings {
     bool force = false;
     bool sync = false;
 };
-
-// Sources in one coordinate system, mosaicked together.
-using SourceGroup = std::vector<std::string>;
 
 // Makes `cell` from the groups (a post void in one taken from the next) and
 // writes it to `output`. A cell whose inside would hold no data is not

@@ -11,20 +11,11 @@
 #include "make/cell_maker.h"
 #include "make/gdal_source.h"
 #include "make/source_confinement.h"
+#include "make/source_groups.h"
 
 namespace make {
 
 namespace {
-
-// How far past a cell's edges a source still counts as meeting it: a
-// source's edge pixel can serve the cell's edge posts.
-constexpr double kMeetingMargin = 1.0 / 3600;
-
-struct PlannedSource {
-    std::string path;
-    std::string crs;
-    SourceFacts facts;
-};
 
 struct Inspection {
     std::vector<PlannedSource> sources;
@@ -36,33 +27,13 @@ Inspection inspect(const std::vector<std::string>& paths, const SourceReading& r
     for (const auto& path : paths) {
         SourceRefusal refusal;
         if (auto source = GdalSource::open(path, reading, refusal)) {
-            inspection.sources.push_back({path, source->crs(), source->facts()});
+            const SourceFacts facts = source->facts();
+            inspection.sources.push_back({path, source->crs(), facts.footprint, facts.spacingArcSeconds});
         } else {
             inspection.refusals.push_back({path, refusal.message + "\n" + refusal.detail});
         }
     }
     return inspection;
-}
-
-bool meets(const Bounds& footprint, CellId cell) {
-    return footprint.west <= cell.west + 1 + kMeetingMargin && footprint.east >= cell.west - kMeetingMargin &&
-           footprint.south <= cell.south + 1 + kMeetingMargin && footprint.north >= cell.south - kMeetingMargin;
-}
-
-// The sources meeting `cell`, grouped by coordinate system in the order given.
-std::vector<SourceGroup> groupsFor(CellId cell, const std::vector<PlannedSource>& sources) {
-    std::vector<SourceGroup> groups;
-    std::map<std::string, std::size_t> groupOfCrs;
-    for (const auto& source : sources) {
-        if (!meets(source.facts.footprint, cell)) continue;
-        auto found = groupOfCrs.find(source.crs);
-        if (found == groupOfCrs.end()) {
-            found = groupOfCrs.emplace(source.crs, groups.size()).first;
-            groups.emplace_back();
-        }
-        groups[found->second].push_back(source.path);
-    }
-    return groups;
 }
 
 std::vector<CellId> plannedCells(const MakeCommand& command, const std::vector<PlannedSource>& sources) {
@@ -71,7 +42,7 @@ std::vector<CellId> plannedCells(const MakeCommand& command, const std::vector<P
         cells = cellsMeeting(*command.bounds);
     } else {
         for (const auto& source : sources) {
-            for (const CellId& cell : cellsMeeting(source.facts.footprint)) cells.push_back(cell);
+            for (const CellId& cell : cellsMeeting(source.footprint)) cells.push_back(cell);
         }
     }
     std::sort(cells.begin(), cells.end());
@@ -81,7 +52,7 @@ std::vector<CellId> plannedCells(const MakeCommand& command, const std::vector<P
 
 int defaultLevel(const std::vector<PlannedSource>& sources) {
     int level = 0;
-    for (const auto& source : sources) level = std::max(level, finestLevelFor(source.facts.spacingArcSeconds));
+    for (const auto& source : sources) level = std::max(level, finestLevelFor(source.spacingArcSeconds));
     return level;
 }
 

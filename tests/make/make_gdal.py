@@ -382,6 +382,31 @@ class MakeTest(unittest.TestCase):
                 self.assertEqual(made[60, 60], back)
                 os.remove(cell)
 
+    def test_the_first_source_holding_data_gives_each_post(self):
+        """An SRTM-like tile with a hole and a flat filler of the same degree,
+        in every order, coordinate system and resolution: the first source
+        given that holds data at a post gives its height, a later one fills
+        only what is void."""
+        d = 1 / 120
+        tile = terrain(121, 121).astype(np.float32)
+        tile[tile == VOID] = 100
+        tile[40:50, 40:50] = np.nan
+        write_tif(self.path("tile.tif"), tile, posts_transform(10, 46, d, d))
+        etrs89 = osr.SpatialReference()
+        etrs89.ImportFromEPSG(4258)
+        for crs in ("WGS 84", "ETRS89"):
+            for spacing in (d, 2 * d):
+                filler = np.full((int(round(1 / spacing)) + 1,) * 2, 500, dtype=np.float32)
+                write_tif(self.path("filler.tif"), filler, posts_transform(10, 46, spacing, spacing),
+                          wkt=etrs89.ExportToWkt() if crs == "ETRS89" else None)
+                for first in ("tile", "filler"):
+                    with self.subTest(crs=crs, filler_spacing=spacing, first=first):
+                        order = ["tile.tif", "filler.tif"] if first == "tile" else ["filler.tif", "tile.tif"]
+                        self.make("--force", "--level", "0", *map(self.path, order))
+                        made, _ = read_cell(os.path.join(self.out, "e010/n45.dt0"))
+                        self.assertEqual(made[45, 45], 500)  # void in the tile
+                        self.assertEqual(made[20, 20], tile[20, 20] if first == "tile" else 500)
+
     def test_feet_become_metres(self):
         heights = np.full((121, 121), 1000.0, dtype=np.float32)
         write_tif(self.path("ft.tif"), heights, posts_transform(10, 46, 1 / 120, 1 / 120), unit="ft")

@@ -12,6 +12,7 @@
 #include "make/make_command_line.h"
 #include "make/post_places.h"
 #include "make/resampling.h"
+#include "make/source_groups.h"
 
 namespace {
 
@@ -81,6 +82,35 @@ TEST(MadeCell, PartialCellIndicatorNeverClaimsAWholeOrAnEmptyCell) {
         int indicator;
     } cases[] = {{100, 100, 0}, {99, 100, 99}, {9999, 10000, 99}, {1, 10000, 1}, {50, 100, 50}, {1, 3, 33}};
     for (const auto& c : cases) EXPECT_EQ(dted::partialCellIndicator(c.withData, c.posts), c.indicator);
+}
+
+// Sources are read in the order given, each filling only what those before
+// left void; only sources that cannot disagree (one coordinate system, no
+// shared area) are read as one mosaic.
+TEST(SourceGroups, OrderIsPriorityAndOnlyDisjointTilesOfOneSystemAreMosaicked) {
+    const make::Bounds degree{10, 45, 11, 46}, east{11, 45, 12, 46}, north{10, 46, 11, 47};
+    const make::Bounds copernicusEast{11, 45 + 1.0 / 3600, 12 - 1.0 / 3600, 46};
+    const make::Bounds elsewhere{20, 45, 21, 46};
+    const struct {
+        const char* name;
+        std::vector<make::PlannedSource> sources;
+        std::vector<make::SourceGroup> groups;
+    } cases[] = {
+        {"a filler after the tile it fills",
+         {{"srtm", "WGS84", degree, 1}, {"filler", "WGS84", degree, 3}},
+         {{"srtm"}, {"filler"}}},
+        {"the filler first", {{"filler", "WGS84", degree, 3}, {"srtm", "WGS84", degree, 1}}, {{"filler"}, {"srtm"}}},
+        {"SRTM tiles sharing an edge row",
+         {{"a", "WGS84", degree, 1}, {"b", "WGS84", east, 1}, {"c", "WGS84", north, 1}},
+         {{"a", "b", "c"}}},
+        {"Copernicus tiles", {{"a", "WGS84", degree, 1}, {"b", "WGS84", copernicusEast, 1}}, {{"a", "b"}}},
+        {"neighbours in two systems", {{"a", "WGS84", degree, 1}, {"b", "ETRS89", east, 1}}, {{"a"}, {"b"}}},
+        {"a system between two of another keeps its place",
+         {{"a", "WGS84", degree, 1}, {"b", "UTM32", degree, 1}, {"c", "WGS84", east, 1}},
+         {{"a"}, {"b"}, {"c"}}},
+        {"a source away from the cell", {{"far", "WGS84", elsewhere, 1}, {"a", "WGS84", degree, 1}}, {{"a"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(make::groupsFor({45, 10}, c.sources), c.groups) << c.name;
 }
 
 // A 4 × 4 source of heights 10·row + column, with one void.
