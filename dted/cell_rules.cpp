@@ -23,7 +23,7 @@ const std::vector<Rule> kRules = {
     {RuleId::FieldDate, "field-date", W, false, "YYMM with a month from 01 to 12, or 0000"},
     {RuleId::FieldAngle, "field-angle", W, false, "degrees, minutes and seconds in range, then N, S, E or W"},
     {RuleId::SecurityCode, "security-code", W, false, "S, C, U or R"},
-    {RuleId::Datum, "datum", W, false, "WGS84 (or WGS72) horizontal, MSL or E96 vertical"},
+    {RuleId::Datum, "datum", W, false, "WGS84 (or WGS72) horizontal, MSL, E96 or E08 vertical"},
     {RuleId::Edition, "edition", W, false, "an edition from 01 to 99"},
     {RuleId::LevelDesignator, "level-designator", E, true, "DTED0, DTED1 or DTED2"},
     {RuleId::LevelDesignatorBlank, "level-designator-blank", W, false, "DTED0, DTED1 or DTED2"},

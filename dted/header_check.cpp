@@ -168,7 +168,9 @@ private:
         digits(field::cDSIPRODSPECAM);
 
         const std::string vertical = trimmed(text(field::cDSIVERTDATUM));
-        if (vertical != "MSL" && vertical != "E96")
+        // E08: heights above EGM2008, as GDAL names them, which a producer
+        // may deliver when asked to keep them.
+        if (vertical != "MSL" && vertical != "E96" && vertical != "E08")
             add(RuleId::Datum, field::cDSIVERTDATUM, quoted(field::cDSIVERTDATUM));
         const std::string horizontal = trimmed(text(field::cDSIHORIDATUM));
         if (horizontal != "WGS84" && horizontal != "WGS72")

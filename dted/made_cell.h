@@ -17,7 +17,7 @@ struct MadeCellHeader {
     int latIntervalTenths = 0;
     std::string producer;                // DSI, up to 8 characters
     int edition = 1;                     // 1 to 99
-    std::string verticalDatum = "MSL";   // MSL or E96
+    std::string verticalDatum = "MSL";   // MSL, E96, or E08 for heights kept above EGM2008
     std::string compilationDate;         // YYMM
     int partialCell = 0;                 // 0 complete, else the percentage of posts holding data
 };

@@ -108,8 +108,10 @@ DTED_VECTOR_CLONES void takeHeights(const double* heights, int n, short* posts) 
 // Fills the posts of the cell that are still void from one source.
 class CellFiller {
 public:
-    CellFiller(const GdalSource& source, const CellGrid& grid, Resampling method, CellHeights& heights)
-        : source_(source), grid_(grid), method_(method), heights_(heights) {
+    // `shift`, when given, takes the source's heights to EGM96 post by post.
+    CellFiller(const GdalSource& source, const CellGrid& grid, Resampling method, const HeightShift* shift,
+               CellHeights& heights)
+        : source_(source), grid_(grid), method_(method), shift_(shift), heights_(heights) {
         placement_ = source_.linearPlacement(grid_);
         footprint_ = postFootprint();
         reach_ = kernelReach(method_, footprint_);
@@ -218,7 +220,7 @@ private:
         rowY_.resize(static_cast<std::size_t>(t.lines));
         for (int p = 0; p < t.points; ++p) {
             const int point = t.point0 + p;
-            if (const auto aligned = alignedRow(t, point)) {
+            if (const auto aligned = shift_ ? std::nullopt : alignedRow(t, point)) {
                 if (!copyRow(window, t, point, *aligned, failure)) return false;
                 continue;
             }
@@ -301,6 +303,9 @@ private:
         rowHeights_.resize(static_cast<std::size_t>(t.lines));
         double* heights = rowHeights_.data();
         sampleRow(window, xs, ys, t.lines, method_, footprint_, heights);
+        if (shift_) {
+            for (int l = 0; l < t.lines; ++l) heights[l] += shift_->at(t.line0 + l, point);
+        }
         if (!holdableHeights(heights, t.lines)) {
             for (int l = 0; l < t.lines; ++l) {
                 if (posts[l] != dted::kVoidElevation || std::isnan(heights[l])) continue;
@@ -330,6 +335,7 @@ private:
     const GdalSource& source_;
     const CellGrid& grid_;
     Resampling method_;
+    const HeightShift* shift_;
     CellHeights& heights_;
     std::optional<LinearPlacement> placement_;
     Footprint footprint_;
@@ -432,7 +438,16 @@ batch::CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, 
     for (const auto& group : groups) {
         files::Result failure;
         auto source = openGroup(group, settings.reading, failure);
-        if (!source || !CellFiller(*source, grid, settings.resampling, heights).fill(failure)) return failed(failure);
+        if (!source) return failed(failure);
+        HeightShift shift;
+        const auto operation = settings.heightOperations.find(group.front());
+        const bool shifted = operation != settings.heightOperations.end();
+        std::string error;
+        if (shifted && !shift.prepare(operation->second, grid, error))
+            return failed(
+                files::Result::failure("Source heights cannot be taken to EGM96", group.front() + ": " + error));
+        if (!CellFiller(*source, grid, settings.resampling, shifted ? &shift : nullptr, heights).fill(failure))
+            return failed(failure);
     }
     const DataCount data = countData(grid, heights);
     if (!data.inside) return {false, "No data inside the cell; not made\n" + batch::escapedForTerminal(output), true};

@@ -2,6 +2,7 @@
 // writes its cells: a temporary file published whole, or nothing.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct MakeSettings {
     std::string producer;
     int edition = 1;
     std::string verticalDatum = "MSL";
+    // For each source whose heights are not above EGM96, the PROJ operation
+    // that takes them there.
+    std::map<std::string, std::string> heightOperations;
     std::string compilationDate;  // YYMM
     bool force = false;
     bool sync = false;

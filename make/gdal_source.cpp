@@ -94,13 +94,18 @@ double metresPerUnit(GDALRasterBandH band, OGRSpatialReferenceH srs) {
     return 1;
 }
 
+std::string wktOf(OGRSpatialReferenceH srs) {
+    char* wkt = nullptr;
+    OSRExportToWkt(srs, &wkt);
+    std::string text = wkt ? wkt : "";
+    CPLFree(wkt);
+    return text;
+}
+
 std::string wgs84Wkt() {
     OGRSpatialReferenceH wgs84 = OSRNewSpatialReference(nullptr);
     OSRImportFromEPSG(wgs84, 4326);
-    char* wkt = nullptr;
-    OSRExportToWkt(wgs84, &wkt);
-    std::string text = wkt ? wkt : "";
-    CPLFree(wkt);
+    std::string text = wktOf(wgs84);
     OSRDestroySpatialReference(wgs84);
     return text;
 }
@@ -134,9 +139,43 @@ SourceRefusal noGeoreferencing(const std::string& path, bool geoTransform, bool 
 // coordinate system is asked for (a tenth of a worker's time for a UTM
 // GeoTIFF made into one cell).
 struct CrsFacts {
-    std::string wkt;
+    std::string wkt;  // the horizontal part
     double metresPerUnit;
+    VerticalReference vertical;
 };
+
+// What a coordinate system says the heights are above: a vertical system
+// (of a compound one), the ellipsoid (a geographic system with heights), or
+// nothing.
+VerticalReference verticalReferenceOf(OGRSpatialReferenceH srs) {
+    if (OSRIsCompound(srs) || OSRIsVertical(srs)) {
+        const char* name = OSRGetAttrValue(srs, "VERT_CS", 0);
+        const char* authority = OSRGetAuthorityName(srs, "VERT_CS");
+        const char* code = OSRGetAuthorityCode(srs, "VERT_CS");
+        const std::string crs = authority && code ? std::string(authority) + ":" + code : "";
+        // "EGM2008 height" names the system; the surface is "EGM2008".
+        std::string surface = name ? name : "a vertical system without a name";
+        const std::string height = " height";
+        if (surface.size() > height.size() &&
+            surface.compare(surface.size() - height.size(), height.size(), height) == 0)
+            surface.resize(surface.size() - height.size());
+        return {VerticalReference::Kind::Crs, crs, surface};
+    }
+    if (OSRIsGeographic(srs) && OSRGetAxesCount(srs) == 3) {
+        return {VerticalReference::Kind::Ellipsoid, "", "the ellipsoid"};
+    }
+    return {};
+}
+
+// The coordinate system without its heights: where pixels lie.
+std::string horizontalWkt(OGRSpatialReferenceH srs) {
+    OGRSpatialReferenceH horizontal = OSRClone(srs);
+    OSRStripVertical(horizontal);
+    if (OSRGetAxesCount(horizontal) == 3) OSRDemoteTo2D(horizontal, nullptr);
+    std::string text = wktOf(horizontal);
+    OSRDestroySpatialReference(horizontal);
+    return text;
+}
 
 std::map<std::string, CrsFacts>& crsFactsSeen() {
     static std::map<std::string, CrsFacts> seen;
@@ -152,10 +191,7 @@ const CrsFacts* learnCrs(GDALDatasetH dataset, GDALRasterBandH band, const doubl
         refusal = noGeoreferencing(path, true, false);
         return nullptr;
     }
-    char* wkt = nullptr;
-    OSRExportToWkt(srs, &wkt);
-    const std::string text = wkt ? wkt : "";
-    CPLFree(wkt);
+    const std::string text = horizontalWkt(srs);
     CPLErrorReset();
     void* test = GDALCreateGenImgProjTransformer3(text.c_str(), geoTransform, wgs84().c_str(), nullptr);
     if (!test) {
@@ -164,7 +200,7 @@ const CrsFacts* learnCrs(GDALDatasetH dataset, GDALRasterBandH band, const doubl
         return nullptr;
     }
     GDALDestroyGenImgProjTransformer(test);
-    return &(crsFactsSeen()[key] = {text, metresPerUnit(band, srs)});
+    return &(crsFactsSeen()[key] = {text, metresPerUnit(band, srs), verticalReferenceOf(srs)});
 }
 
 }  // namespace
@@ -180,6 +216,9 @@ void setUpGdal() {
     // instead was faster still for a Float32 source, but more than twice as
     // slow for an Int16 one, and its pages count against a worker's memory.)
     CPLSetConfigOption("GTIFF_DIRECT_IO", "YES");
+    // A GeoTIFF's vertical keys say what its heights are above; GDAL leaves
+    // them out of the coordinate system unless asked.
+    CPLSetConfigOption("GTIFF_REPORT_COMPD_CS", "YES");
 }
 
 GdalSource::~GdalSource() {
@@ -275,6 +314,7 @@ bool GdalSource::prepare(int band, std::optional<double> declaredNoData, const s
                               : learnCrs(dataset, static_cast<GDALRasterBandH>(band_), geoTransform_, path_, key, refusal);
     if (!crs) return false;
     crs_ = crs->wkt;
+    vertical_ = crs->vertical;
     GDALRasterBandH b = static_cast<GDALRasterBandH>(band_);
     int has = 0;
     noData_ = GDALGetRasterNoDataValue(b, &has);

@@ -9,6 +9,7 @@
 
 #include "make/cell_grid.h"
 #include "make/post_places.h"
+#include "make/vertical_datum.h"
 
 namespace make {
 
@@ -58,7 +59,8 @@ public:
                                               SourceRefusal& refusal);
 
     const std::string& path() const { return path_; }
-    const std::string& crs() const { return crs_; }
+    const std::string& crs() const { return crs_; }  // without heights
+    const VerticalReference& vertical() const { return vertical_; }
     int width() const { return width_; }
     int height() const { return height_; }
     SourceFacts facts() const;
@@ -89,6 +91,7 @@ private:
     void* dataset_ = nullptr;  // GDALDatasetH
     void* band_ = nullptr;     // GDALRasterBandH
     std::string crs_;
+    VerticalReference vertical_;
     double geoTransform_[6] = {};
     int width_ = 0;
     int height_ = 0;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "batch/number_argument.h"
 #include "batch/option_value.h"
@@ -15,7 +16,8 @@ const char* const kUsage =
     "Usage: harlune-make -o OUTDIR [--level N] [--bounds W S E N]\n"
     "                    [--resampling nearest|bilinear|cubic|average] [--band N]\n"
     "                    [--source-nodata V] [--producer TEXT] [--edition NN]\n"
-    "                    [--vertical-datum MSL|E96]\n"
+    "                    [--vertical-datum MSL|E96] [--keep-heights]\n"
+    "                    [--source-vertical-datum egm96|egm2008|ellipsoid|as-labelled]\n"
     "                    [-j N] [--force | --skip-existing] [--sync] [-q]\n"
     "                    [--progress-lines] [--shard K/N] [--allow-remote-sources]\n"
     "                    [--trust-vrt] SOURCE...\n"
@@ -44,7 +46,14 @@ const char* const kUsage =
     "                       source's own nodata (a fill value such as -32000)\n"
     "  --producer TEXT      the DSI's producer, up to 8 characters\n"
     "  --edition NN         the DSI's edition, 1 to 99 (default 1)\n"
-    "  --vertical-datum D   MSL (default) or E96\n"
+    "  --vertical-datum D   MSL (default) or E96: the DSI's label for EGM96 heights\n"
+    "  --source-vertical-datum S\n"
+    "                       what the sources' heights are above, for sources\n"
+    "                       that do not say or say wrongly: egm96, egm2008,\n"
+    "                       ellipsoid, or as-labelled (taken as they are);\n"
+    "                       by default the source's coordinate system says\n"
+    "  --keep-heights       keep heights above EGM2008 as they are, the DSI\n"
+    "                       saying E08, instead of taking them to EGM96\n"
     "  -j N                 make up to N cells at once (default: one per core)\n"
     "  --force              replace cells that exist (otherwise each one fails)\n"
     "  --skip-existing      leave cells that exist alone and count them as skipped\n"
@@ -76,22 +85,26 @@ constexpr long kMostShards = 1000000;
 constexpr std::size_t kProducerWidth = 8;
 constexpr int kBoundsValues = 4;
 
-bool readResampling(const std::string& text, Resampling& method) {
-    const struct {
-        const char* name;
-        Resampling method;
-    } kMethods[] = {{"nearest", Resampling::Nearest},
-                    {"bilinear", Resampling::Bilinear},
-                    {"cubic", Resampling::Cubic},
-                    {"average", Resampling::Average}};
-    for (const auto& known : kMethods) {
-        if (text == known.name) {
-            method = known.method;
+// One of the words an option takes, as the value it stands for.
+template <class Value, std::size_t N>
+bool readChoice(const std::string& text, const std::pair<const char*, Value> (&choices)[N], Value& value) {
+    for (const auto& [name, meaning] : choices) {
+        if (text == name) {
+            value = meaning;
             return true;
         }
     }
     return false;
 }
+
+const std::pair<const char*, Resampling> kMethods[] = {{"nearest", Resampling::Nearest},
+                                                       {"bilinear", Resampling::Bilinear},
+                                                       {"cubic", Resampling::Cubic},
+                                                       {"average", Resampling::Average}};
+const std::pair<const char*, SourceVerticalDatum> kSourceDatums[] = {{"egm96", SourceVerticalDatum::Egm96},
+                                                                     {"egm2008", SourceVerticalDatum::Egm2008},
+                                                                     {"ellipsoid", SourceVerticalDatum::Ellipsoid},
+                                                                     {"as-labelled", SourceVerticalDatum::AsLabelled}};
 
 bool readShard(const std::string& text, int& index, int& count) {
     const std::size_t slash = text.find('/');
@@ -164,6 +177,8 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
             command.progressLines = true;
         } else if (arg == "--allow-remote-sources") {
             command.allowRemoteSources = true;
+        } else if (arg == "--keep-heights") {
+            command.keepHeights = true;
         } else if (arg == "--trust-vrt") {
             command.trustVrt = true;
         } else if (batch::isOption(arg, "-o")) {
@@ -185,7 +200,7 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
             }
             command.bounds = box;
         } else if (batch::isOption(arg, "--resampling")) {
-            if (!valueOf("--resampling") || !readResampling(value, command.resampling)) {
+            if (!valueOf("--resampling") || !readChoice(value, kMethods, command.resampling)) {
                 command.usageError = "--resampling needs nearest, bilinear, cubic or average";
             }
         } else if (batch::isOption(arg, "--band")) {
@@ -212,6 +227,10 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
                 command.usageError = "--vertical-datum needs MSL or E96";
             }
             command.verticalDatum = value;
+        } else if (batch::isOption(arg, "--source-vertical-datum")) {
+            if (!valueOf("--source-vertical-datum") || !readChoice(value, kSourceDatums, command.sourceVerticalDatum)) {
+                command.usageError = "--source-vertical-datum needs egm96, egm2008, ellipsoid or as-labelled";
+            }
         } else if (batch::isOption(arg, "--shard")) {
             if (!valueOf("--shard") || !readShard(value, command.shardIndex, command.shardCount)) {
                 command.usageError = "--shard needs K/N, N from 1 and K from 0 to N-1";

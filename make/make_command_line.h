@@ -7,6 +7,7 @@
 
 #include "make/cell_grid.h"
 #include "make/resampling.h"
+#include "make/vertical_datum.h"
 
 namespace make {
 
@@ -22,6 +23,8 @@ struct MakeCommand {
     std::string producer;                  // --producer, up to 8 characters
     int edition = 1;                       // --edition, 1 to 99
     std::string verticalDatum = "MSL";     // --vertical-datum, MSL or E96
+    SourceVerticalDatum sourceVerticalDatum = SourceVerticalDatum::FromSource;  // --source-vertical-datum
+    bool keepHeights = false;              // --keep-heights: EGM2008 heights kept, labelled E08
     int band = 0;                          // --band; 0: the source must have one band
     std::optional<double> sourceNoData;    // --source-nodata: a value to take as void
     int jobs = 0;                          // -j; 0 means one per core

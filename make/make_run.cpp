@@ -20,18 +20,57 @@ namespace {
 struct Inspection {
     std::vector<PlannedSource> sources;
     std::vector<batch::BatchFailure> refusals;
+    std::map<std::string, std::string> heightOperations;  // by source
+    std::size_t unnamedDatums = 0;                        // sources whose heights are taken as labelled
+    bool keptAboveEgm2008 = false;
+    bool aboveEgm96 = false;  // some source's heights are (or become) EGM96 heights
 };
 
-Inspection inspect(const std::vector<std::string>& paths, const SourceReading& reading) {
+// What each source's heights are above and how they become EGM96 heights;
+// a refusal where they cannot.
+void planHeights(const GdalSource& source, const MakeCommand& command, std::map<std::string, VerticalPlan>& plans,
+                 Inspection& inspection) {
+    const VerticalReference from = effectiveReference(source.vertical(), command.sourceVerticalDatum);
+    const std::string key = from.kind == VerticalReference::Kind::Ellipsoid ? "ellipsoid" : from.crs + from.name;
+    auto found = plans.find(key);
+    if (found == plans.end()) found = plans.emplace(key, planVertical(from, command.keepHeights)).first;
+    const VerticalPlan& plan = found->second;
+    if (!plan.refusal.empty()) {
+        inspection.refusals.push_back(
+            {source.path(), "Source heights cannot be taken to EGM96\n" + source.path() + ": " + plan.refusal});
+        return;
+    }
+    if (from.kind == VerticalReference::Kind::Unnamed && command.sourceVerticalDatum == SourceVerticalDatum::FromSource)
+        ++inspection.unnamedDatums;
+    if (!plan.operation.empty()) inspection.heightOperations[source.path()] = plan.operation;
+    if (plan.keptAboveEgm2008) {
+        inspection.keptAboveEgm2008 = true;
+    } else {
+        inspection.aboveEgm96 = true;
+    }
+}
+
+Inspection inspect(const MakeCommand& command, const SourceReading& reading) {
     Inspection inspection;
-    for (const auto& path : paths) {
+    std::map<std::string, VerticalPlan> plans;
+    for (const auto& path : command.sources) {
         SourceRefusal refusal;
         if (auto source = GdalSource::open(path, reading, refusal)) {
             const SourceFacts facts = source->facts();
-            inspection.sources.push_back({path, source->crs(), facts.footprint, facts.spacingArcSeconds});
+            // Sources whose heights are above different surfaces never
+            // form one mosaic: each is taken to EGM96 its own way.
+            const std::string crs = source->crs() + "\n" + source->vertical().crs;
+            inspection.sources.push_back({path, crs, facts.footprint, facts.spacingArcSeconds});
+            planHeights(*source, command, plans, inspection);
         } else {
             inspection.refusals.push_back({path, refusal.message + "\n" + refusal.detail});
         }
+    }
+    if (inspection.keptAboveEgm2008 && inspection.aboveEgm96) {
+        inspection.refusals.push_back(
+            {command.sources.front(),
+             "Sources' heights are above different surfaces\n--keep-heights keeps EGM2008 "
+             "heights, and other sources' heights are above EGM96: one cell cannot say both"});
     }
     return inspection;
 }
@@ -92,14 +131,15 @@ int runMake(const MakeCommand& command) {
     // A refused source would leave holes in the mosaic it belongs to, so with
     // any refused nothing is made.
     const SourceReading reading{command.band, command.sourceNoData};
-    const Inspection inspection = inspect(command.sources, reading);
+    const Inspection inspection = inspect(command, reading);
     MakeSettings settings;
     settings.level = command.level ? *command.level : defaultLevel(inspection.sources);
     settings.resampling = command.resampling;
     settings.reading = reading;
     settings.producer = command.producer;
     settings.edition = command.edition;
-    settings.verticalDatum = command.verticalDatum;
+    settings.verticalDatum = inspection.keptAboveEgm2008 ? "E08" : command.verticalDatum;
+    settings.heightOperations = inspection.heightOperations;
     settings.compilationDate = compilationDate();
     settings.force = command.force;
     settings.sync = command.sync;
@@ -122,6 +162,11 @@ int runMake(const MakeCommand& command) {
             const auto& [cell, groups] = cellOfOutput.at(job.output);
             return makeCell(cell, groups, job.output, settings);
         });
+    if (inspection.unnamedDatums > 0) {
+        std::cerr << inspection.unnamedDatums << (inspection.unnamedDatums == 1 ? " source names" : " sources name")
+                  << " no vertical datum: heights taken as above EGM96, labelled " << settings.verticalDatum
+                  << " (--source-vertical-datum says otherwise)\n";
+    }
     printSummary(tally, command.skipExisting);
     return batch::endSummary(tally);
 }

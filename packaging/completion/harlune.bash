@@ -65,13 +65,18 @@ _harlune() {
         esac
         ;;
     harlune-make)
-        options="-o --level --bounds --resampling --band --source-nodata --producer --edition --vertical-datum -j --force
+        options="-o --level --bounds --resampling --band --source-nodata --producer --edition --vertical-datum
+                 --source-vertical-datum --keep-heights -j --force
                  --skip-existing --sync -q --progress-lines --shard --list-cells --help --version"
         case $previous in
         -o) _harlune_folders "$word"; return ;;
         --level) mapfile -t COMPREPLY < <(compgen -W "0 1 2" -- "$word"); return ;;
         --resampling) mapfile -t COMPREPLY < <(compgen -W "nearest bilinear cubic average" -- "$word"); return ;;
         --vertical-datum) mapfile -t COMPREPLY < <(compgen -W "MSL E96" -- "$word"); return ;;
+        --source-vertical-datum)
+            mapfile -t COMPREPLY < <(compgen -W "egm96 egm2008 ellipsoid as-labelled" -- "$word")
+            return
+            ;;
         --bounds | --band | --source-nodata | --producer | --edition | -j | --shard) return ;;
         esac
         ;;

@@ -45,6 +45,7 @@ cases=(
     "harlune-make,--re|--resampling"
     "harlune-make,--resampling,|average,bilinear,cubic,nearest"
     "harlune-make,--vertical-datum,|E96,MSL"
+    "harlune-make,--source-vertical-datum,|as-labelled,egm2008,egm96,ellipsoid"
     "harlune-make,-o,|sub"
     "harlune-make,--,-|--,-odd.dt1,-odd.txt"
     "harlune,|N46.DT2,n45.dt1,sub,w1.dt0,with space.dt1"

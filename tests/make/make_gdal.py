@@ -8,6 +8,7 @@ where the source cannot give a sound cell. Fixtures are made here, small.
 Usage: make_gdal.py HARLUNE_MAKE HARLUNE_INFO HARLUNE_CONVERT REAL_CELLS_DIR
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -406,6 +407,69 @@ class MakeTest(unittest.TestCase):
                         made, _ = read_cell(os.path.join(self.out, "e010/n45.dt0"))
                         self.assertEqual(made[45, 45], 500)  # void in the tile
                         self.assertEqual(made[20, 20], tile[20, 20] if first == "tile" else 500)
+
+    def test_heights_become_egm96_heights_as_proj_makes_them(self):
+        """A flat and a sloping source above the ellipsoid, above EGM96, above
+        EGM2008 with and without a grid for it (a stand-in grid of 40 m where
+        PROJ looks), and with the source's own datum overridden: every post
+        within 0.1 m of PROJ's own transformation through GDAL, the DSI's
+        vertical datum saying what the posts are, a refusal naming the grid."""
+        d = 1 / 120
+        lon, lat = cell_posts(45, 10, 121, 121)
+        grids = self.path("grids")
+        os.makedirs(grids)
+        grid = gdal.GetDriverByName("GTX").Create(os.path.join(grids, "egm08_25.gtx"), 193, 193, 1, gdal.GDT_Float32)
+        grid.SetGeoTransform((6 - 1 / 48, 1 / 24, 0, 50 + 1 / 48, 0, -1 / 24))
+        grid.GetRasterBand(1).WriteArray(np.full((193, 193), 40, dtype=np.float32))
+        grid = None
+        with_grid = dict(os.environ, PROJ_DATA=grids + ":/usr/share/proj")
+        surfaces = {"flat": np.full((121, 121), 500.0), "sloping": 300 + 2000 * (lon - 10) + 500 * (lat - 45)}
+
+        def expected(crs, heights, search_paths):
+            source, target = osr.SpatialReference(), osr.SpatialReference()
+            source.SetFromUserInput(crs)
+            target.SetFromUserInput("EPSG:4326+5773")
+            for srs in (source, target):
+                srs.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+            osr.SetPROJSearchPaths(search_paths)
+            try:
+                points = osr.CoordinateTransformation(source, target).TransformPoints(
+                    np.column_stack([lon.ravel(), lat.ravel(), heights.ravel()]).tolist())
+            finally:
+                osr.SetPROJSearchPaths(["/usr/share/proj"])
+            return np.array([p[2] for p in points]).reshape(heights.shape)
+
+        cases = [  # (source CRS, options, grid present, oracle's source CRS or None for refused, DSI datum)
+            ("EPSG:4979", [], False, "EPSG:4979", "MSL"),
+            ("EPSG:4326+5773", [], False, "EPSG:4326+5773", "MSL"),
+            ("EPSG:4326+3855", [], True, "EPSG:4326+3855", "MSL"),
+            ("EPSG:4326+3855", [], False, None, None),
+            ("EPSG:4326+3855", ["--keep-heights"], False, "EPSG:4326+5773", "E08"),
+            ("EPSG:4326", ["--source-vertical-datum", "ellipsoid"], False, "EPSG:4979", "MSL"),
+            ("EPSG:4979", ["--source-vertical-datum", "as-labelled"], False, "EPSG:4326+5773", "MSL"),
+        ]
+        for crs, options, grid_present, oracle, datum in cases:
+            for name, heights in surfaces.items():
+                with self.subTest(crs=crs, options=options, grid=grid_present, surface=name):
+                    shutil.rmtree(self.out, ignore_errors=True)
+                    srs = osr.SpatialReference()
+                    srs.SetFromUserInput(crs)
+                    write_tif(self.path("h.tif"), heights.astype(np.float32), posts_transform(10, 46, d, d),
+                              wkt=srs.ExportToWkt())
+                    result = subprocess.run(
+                        [MAKE, "-o", self.out, "-q", "--level", "0", *options, self.path("h.tif")],
+                        capture_output=True, text=True, env=with_grid if grid_present else None)
+                    if oracle is None:
+                        self.assertEqual(result.returncode, 1, result.stderr)
+                        self.assertIn("us_nga_egm08_25.tif", result.stderr)
+                        self.assertIn("--keep-heights", result.stderr)
+                        self.assertEqual(files_under(self.out) if os.path.exists(self.out) else [], [])
+                        continue
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    made, meta = read_cell(os.path.join(self.out, "e010/n45.dt0"))
+                    want = expected(oracle, heights, [grids, "/usr/share/proj"] if grid_present else ["/usr/share/proj"])
+                    self.assertLess(np.abs(made - want).max(), 0.5 + 0.1)  # rounding to whole metres, and 0.1 m
+                    self.assertEqual(meta["DTED_VerticalDatum"], datum)
 
     def test_feet_become_metres(self):
         heights = np.full((121, 121), 1000.0, dtype=np.float32)

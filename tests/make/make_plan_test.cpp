@@ -269,6 +269,9 @@ TEST(MakeCommandLine, RefusesWhatMakesNoSense) {
         {{"-o", "out", "--vertical-datum", "NAVD88", "a.tif"}, "--vertical-datum needs MSL or E96"},
         {{"-o", "out", "--resampling", "lanczos", "a.tif"}, "--resampling needs"},
         {{"-o", "out", "--band", "0", "a.tif"}, "--band needs"},
+        {{"-o", "out", "--source-vertical-datum", "navd88", "a.tif"}, "--source-vertical-datum needs egm96"},
+        {{"-o", "out", "--source-nodata", "-32000m", "a.tif"}, "--source-nodata needs a number"},
+        {{"-o", "out", "--source-nodata", "nan", "a.tif"}, "--source-nodata needs a number"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"harlune-make"};
@@ -279,9 +282,31 @@ TEST(MakeCommandLine, RefusesWhatMakesNoSense) {
 }
 
 TEST(MakeCommandLine, ReadsEveryOption) {
-    const char* argv[] = {"harlune-make", "-o",       "out",  "--level=1",      "--bounds", "-123", "-2", "-121",
-                          "1",            "--shard",  "3/8",  "--resampling",   "average",  "--producer", "USGS",
-                          "--edition",    "12",       "--vertical-datum=E96",   "-j2",      "--sync",     "a.tif",
+    const char* argv[] = {"harlune-make",
+                          "-o",
+                          "out",
+                          "--level=1",
+                          "--bounds",
+                          "-123",
+                          "-2",
+                          "-121",
+                          "1",
+                          "--shard",
+                          "3/8",
+                          "--resampling",
+                          "average",
+                          "--producer",
+                          "USGS",
+                          "--edition",
+                          "12",
+                          "--vertical-datum=E96",
+                          "-j2",
+                          "--sync",
+                          "a.tif",
+                          "--source-vertical-datum",
+                          "egm2008",
+                          "--keep-heights",
+                          "--source-nodata=-32000",
                           "b.hgt.zip"};
     const make::MakeCommand c = make::parseMakeCommand(sizeof argv / sizeof argv[0], argv);
     ASSERT_EQ(c.usageError, "");
@@ -296,6 +321,9 @@ TEST(MakeCommandLine, ReadsEveryOption) {
     EXPECT_EQ(c.verticalDatum, "E96");
     EXPECT_EQ(c.jobs, 2);
     EXPECT_TRUE(c.sync);
+    EXPECT_EQ(c.sourceVerticalDatum, make::SourceVerticalDatum::Egm2008);
+    EXPECT_TRUE(c.keepHeights);
+    EXPECT_EQ(*c.sourceNoData, -32000);
     EXPECT_EQ(c.sources, (std::vector<std::string>{"a.tif", "b.hgt.zip"}));
 }
 
