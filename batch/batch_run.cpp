@@ -21,6 +21,16 @@ namespace batch {
 
 namespace fs = std::filesystem;
 
+files::Result makeOutputFolder(const std::string& output) {
+    const fs::path folder = fs::u8path(output).parent_path();
+    std::error_code error;
+    if (!folder.empty()) fs::create_directories(folder, error);
+    if (error)
+        return files::Result::failure("Folder could not be created",
+                                      files::systemReason(folder.u8string(), error.value()));
+    return files::Result::success();
+}
+
 void printFailure(const BatchFailure& failure) {
     std::cerr << escapedForTerminal(failure.path) << ": " << failure.message() << '\n';
     std::istringstream lines(failure.detail());
@@ -30,11 +40,6 @@ void printFailure(const BatchFailure& failure) {
 
 namespace {
 
-CellReport folderFailure(const fs::path& folder, const std::error_code& error) {
-    return {false, "Folder could not be created\n" +
-                       escapedForTerminal(files::systemReason(folder.u8string(), error.value()))};
-}
-
 constexpr char kSyncArgument[] = "sync";
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -42,11 +47,11 @@ std::string firstLine(const std::string& text) { return text.substr(0, text.find
 // `newFolders`: the folders on the way to the output that the run makes, and
 // the one above them, flushed with --sync before the cell is reported.
 CellReport writeIntoFolder(const CellJob& job, const std::function<CellReport(const CellJob& cell)>& work,
-                           const std::vector<std::string>& newFolders, bool sync) {
-    const fs::path folder = fs::u8path(job.output).parent_path();
-    std::error_code error;
-    if (!folder.empty()) fs::create_directories(folder, error);
-    if (error) return folderFailure(folder, error);
+                           const std::vector<std::string>& newFolders, bool sync, bool workMakesFolder) {
+    if (!workMakesFolder) {
+        if (const files::Result made = makeOutputFolder(job.output); !made.ok)
+            return {false, made.message + "\n" + escapedForTerminal(made.detail)};
+    }
     CellReport report{false, ""};
     try {
         report = work(job);
@@ -75,7 +80,7 @@ int runBatchWorker(int argc, char** argv,
         const std::vector<std::string> newFolders(arguments.begin() + 4, arguments.end());
         return writeIntoFolder(
             job, [&](const CellJob& cell) { return work(cell, arguments[0]); }, newFolders,
-            arguments[1] == kSyncArgument);
+            arguments[1] == kSyncArgument, false);
     });
 }
 
@@ -142,7 +147,7 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
             newFolders[i] = files::foldersToBeMade(fs::u8path(pending[i].output).parent_path().u8string());
     }
     const CellWork inFolder = [&](std::size_t cell) {
-        return writeIntoFolder(pending[cell], work, newFolders[cell], settings.sync);
+        return writeIntoFolder(pending[cell], work, newFolders[cell], settings.sync, settings.workMakesFolder);
     };
     const WorkerArguments started = [&](std::size_t cell) {
         std::vector<std::string> arguments{settings.workerOptions, settings.sync ? kSyncArgument : "-",

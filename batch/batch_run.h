@@ -10,6 +10,7 @@
 
 #include "batch/cell_report.h"
 #include "batch/cell_search.h"
+#include "files/result.h"
 
 namespace batch {
 
@@ -28,6 +29,10 @@ struct BatchSettings {
     // The program's own options for a cell, handed to a worker started as a
     // program of its own where workers cannot be forked (Windows).
     std::string workerOptions;
+    // The work makes its output's folder itself (makeOutputFolder) once it
+    // knows it has something to write, so a cell without data leaves no
+    // empty folder behind; otherwise the folder is made before the work.
+    bool workMakesFolder = false;
 };
 
 struct BatchTally {
@@ -53,6 +58,9 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
 // start no worker.
 int runBatchWorker(int argc, char** argv,
                    const std::function<CellReport(const CellJob& cell, const std::string& workerOptions)>& work);
+
+// Makes the folders on the way to `output` that are missing.
+files::Result makeOutputFolder(const std::string& output);
 
 // "path: message" on stderr, then each further line indented.
 void printFailure(const BatchFailure& failure);

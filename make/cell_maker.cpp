@@ -450,7 +450,12 @@ batch::CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, 
             return failed(failure);
     }
     const DataCount data = countData(grid, heights);
-    if (!data.inside) return {false, "No data inside the cell; not made\n" + batch::escapedForTerminal(output), true};
+    if (!data.inside) {
+        batch::CellReport empty{false, "No data inside the cell; not made\n" + batch::escapedForTerminal(output)};
+        empty.empty = true;
+        return empty;
+    }
+    if (const files::Result made = batch::makeOutputFolder(output); !made.ok) return failed(made);
     const int partial = dted::partialCellIndicator(data.posts, heights.size());
     const files::Result written = writeCell(grid, heights, partial, output, settings);
     if (!written.ok) return failed(written);

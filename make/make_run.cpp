@@ -8,6 +8,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/exit_codes.h"
+#include "batch/terminal_text.h"
 #include "make/cell_maker.h"
 #include "make/gdal_source.h"
 #include "make/source_confinement.h"
@@ -105,9 +106,9 @@ std::string compilationDate() {
     return text;
 }
 
-// "30 made, 2 skipped, 1 without data, 0 failed", without a line end.
-void printSummary(const batch::BatchTally& tally, bool skipping) {
-    std::cerr << tally.written << " made, ";
+// "30 made in dted, 2 skipped, 1 without data, 0 failed", without a line end.
+void printSummary(const batch::BatchTally& tally, bool skipping, const std::string& outputFolder) {
+    std::cerr << tally.written << " made in " << batch::escapedForTerminal(outputFolder) << ", ";
     if (skipping) std::cerr << tally.skipped << " skipped, ";
     if (tally.empty > 0) std::cerr << tally.empty << " without data, ";
     std::cerr << tally.failed << " failed";
@@ -157,7 +158,7 @@ int runMake(const MakeCommand& command) {
     }
     if (command.listCells) return listCells(plan);
     const batch::BatchTally tally = batch::runBatch(
-        plan, {command.jobs, command.skipExisting, command.quiet, command.progressLines, command.sync, {}},
+        plan, {command.jobs, command.skipExisting, command.quiet, command.progressLines, command.sync, {}, true},
         [&](const batch::CellJob& job) {
             const auto& [cell, groups] = cellOfOutput.at(job.output);
             return makeCell(cell, groups, job.output, settings);
@@ -167,8 +168,17 @@ int runMake(const MakeCommand& command) {
                   << " no vertical datum: heights taken as above EGM96, labelled " << settings.verticalDatum
                   << " (--source-vertical-datum says otherwise)\n";
     }
-    printSummary(tally, command.skipExisting);
-    return batch::endSummary(tally);
+    printSummary(tally, command.skipExisting, command.outputFolder);
+    const int status = batch::endSummary(tally);
+    // A run that made nothing and found nothing wrong would otherwise look
+    // like success to a script that goes on to use the cells.
+    if (status == batch::kExitSuccess && tally.written == 0 && tally.skipped == 0) {
+        std::cerr << (plan.cells.empty() ? "Nothing made: no cell meets the sources"
+                                         : "Nothing made: no cell holds source data inside its edges")
+                  << '\n';
+        return batch::kExitFailure;
+    }
+    return status;
 }
 
 }  // namespace make

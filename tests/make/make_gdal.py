@@ -583,7 +583,29 @@ class MakeTest(unittest.TestCase):
                 self.assertEqual(a.read(), b.read(), name)
         again = run("-o", sharded, "--skip-existing", "--shard", "1/2", self.path("wide.tif"))
         self.assertEqual(again.returncode, 0)
-        self.assertIn("0 made, 3 skipped, 0 failed", again.stderr)
+        self.assertIn("0 made in %s, 3 skipped, 0 failed" % sharded, again.stderr)
+
+    def test_cells_without_data_are_told_apart_and_leave_no_folder(self):
+        """Cells of --bounds the source does not reach: an empty event, counted
+        without data (never skipped), no longitude folder made for them; a run
+        that makes nothing says why and fails."""
+        d = 1 / 120
+        write_tif(self.path("one.tif"), np.full((121, 121), 250, dtype=np.float32), posts_transform(10, 46, d, d))
+        cases = [  # (--bounds, options, exit status, cells made, words on stdout and stderr)
+            (["10", "45", "12", "46"], [], 0, ["e010/n45.dt0"], ["1 made in %s, 1 without data, 0 failed"]),
+            (["10", "45", "12", "46"], ["--progress-lines"], 0, ["e010/n45.dt0"], ["empty\t%s/e011/n45.dt0"]),
+            (["10", "45", "12", "46"], ["--skip-existing"], 0, ["e010/n45.dt0"], ["0 skipped, 1 without data"]),
+            (["20", "45", "21", "46"], [], 1, [], ["Nothing made: no cell holds source data"]),
+        ]
+        for bounds, options, status, cells, words in cases:
+            with self.subTest(bounds=bounds, options=options):
+                shutil.rmtree(self.out, ignore_errors=True)
+                result = run("-o", self.out, "--level", "0", "--bounds", *bounds, *options, self.path("one.tif"))
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertEqual(files_under(self.out) if os.path.exists(self.out) else [], cells)
+                self.assertFalse(os.path.exists(os.path.join(self.out, "e011")))
+                for word in words:
+                    self.assertIn(word % self.out if "%s" in word else word, result.stdout + result.stderr)
 
     def test_listing_names_the_cells_a_run_makes_and_makes_none(self):
         d = 1 / 120
