@@ -39,8 +39,9 @@ wxEND_EVENT_TABLE()
     namespace {
     wxMenuBar* createMenuBar() {
         auto* fileMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
-        fileMenu->Append(ID_LOAD, "L&oad\tCtrl+O", "Load DTED file");
-        fileMenu->Append(ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...");
+        fileMenu->Append(ID_LOAD, "L&oad...\tCtrl+O", "Load DTED file");
+        // It only names the output; the cell is written by Convert.
+        fileMenu->Append(ID_SAVE, "&Name output cell...\tCtrl+S", "Choose the file the converted cell is written to");
         fileMenu->Append(ID_CONVERT, "&Convert\tReturn", "Convert DTED file");
         fileMenu->Append(ID_CONVERT_FOLDER, "Convert &folder...", "Convert every DTED file in a folder");
         fileMenu->Append(ID_MAKE_CELLS, "&Make cells from elevation model...",
