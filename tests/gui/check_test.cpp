@@ -88,8 +88,9 @@ TEST_F(CheckCells, TheMenuPicksAnArchiveAndItsCellsAreListed) {
     answering([&] { chooseMenu(ID_CHECK_CELLS); }, AnswerDialog(&asked, wxID_NO),
               AnswerDialog(&asked, wxString::FromUTF8(archive)));
     ASSERT_TRUE(waitUntil([&] { return reportShown(); }));
-    EXPECT_EQ(asked[0], "\"Check cells\" Yes/No/Cancel question: Check the cells of a folder, or of an archive or a "
-                        "single cell?");
+    EXPECT_EQ(asked[0],
+              "\"Check cells\" [Folder...] [Archive or cell...] [Cancel] default [Folder...]: Check the "
+              "cells of a folder, or of an archive or a single cell?");
     EXPECT_EQ(asked[1].rfind("open \"Archive or cell to check\"", 0), 0u) << asked[1];
     EXPECT_EQ(rows(), (std::vector<std::string>{archive + "/e010/n45.dt0 error record-checksum"}));
 }
