@@ -26,7 +26,10 @@ constexpr int kSmallestPicture = 16;
 constexpr int kLargestPicture = 4096;
 constexpr double kWheelStep = 1.25;
 const wxSize kCanvasMinimum(320, 320);
+constexpr int kBorder = 4;
 constexpr int kInfoMargin = 8;
+// The widest the summary's lines go beside the map, in characters.
+constexpr int kBesideColumns = 64;
 constexpr int kLegendGap = 4;
 // The ramp bar's width in lines of text.
 constexpr int kRampBarLines = 4;
@@ -45,6 +48,23 @@ int fittingLongerSide(int lines, int points, const wxSize& room) {
 
 wxColour colourOf(view::Rgb c) { return wxColour(c.r, c.g, c.b); }
 
+struct TextExtent {
+    int columns = 0;
+    int lines = 0;
+};
+
+TextExtent extentOf(const std::string& text) {
+    TextExtent extent;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        extent.columns = std::max(extent.columns, static_cast<int>(end - at));
+        ++extent.lines;
+        at = end + 1;
+    }
+    return extent;
+}
+
 }  // namespace
 
 CellPane::CellPane(wxWindow* parent, const wxString& role)
@@ -53,21 +73,25 @@ CellPane::CellPane(wxWindow* parent, const wxString& role)
     canvas_ =
         new wxWindow(this, wxID_ANY, wxDefaultPosition, kCanvasMinimum, wxFULL_REPAINT_ON_RESIZE, role + " picture");
     canvas_->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    // Every summary line shows without scrolling down; a line wider than the
-    // pane scrolls sideways.
+    // Every summary line shows whole, without scrolling: the pane wraps the
+    // lines itself (see arrange), keeping each value in its column.
     info_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP, wxDefaultValidator, role + " info");
     info_->SetFont(wxFont(wxFontInfo().Family(wxFONTFAMILY_TELETYPE)));
-    const int lineHeight = info_->GetCharHeight();
-    const int lines = static_cast<int>(view::summaryLines(dted::CellSummary{}).size());
-    info_->SetMinSize(
-        wxSize(-1, lineHeight * (lines + 1) + kInfoMargin + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y)));
 
+    body_ = new wxBoxSizer(wxVERTICAL);
+    body_->Add(canvas_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
+    body_->Add(info_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(title_, 0, wxALL, 4);
-    column->Add(canvas_, 1, wxEXPAND | wxLEFT | wxRIGHT, 4);
-    column->Add(info_, 0, wxEXPAND | wxALL, 4);
+    column->Add(title_, 0, wxALL, kBorder);
+    column->Add(body_, 1, wxEXPAND);
     SetSizer(column);
+    // The panes share their window evenly, whatever each arranges inside.
+    SetMinSize(kCanvasMinimum);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        arrange();
+        event.Skip();
+    });
 
     canvas_->Bind(wxEVT_PAINT, &CellPane::OnPaint, this);
     canvas_->Bind(wxEVT_MOTION, &CellPane::OnMotion, this);
@@ -91,8 +115,9 @@ void CellPane::showCell(const std::string& path) {
     cell->name = slash == std::string::npos ? path : path.substr(slash + 1);
     cell->grid = dted::gridFromStore();
     cell->summary = dted::summarizeStore(cell->grid);
-    info_->SetValue(harlune_ui::shownText(view::alignedText(view::summaryLines(cell->summary))));
+    const std::vector<view::SummaryLine> lines = view::summaryLines(cell->summary);
     cell_ = std::move(cell);
+    setInfo(view::alignedText(lines), view::valueColumn(lines));
     message_.clear();
     zoom_ = 1;
     scroll_ = wxPoint();
@@ -104,8 +129,56 @@ void CellPane::showMessage(const wxString& message) {
     cell_.reset();
     bitmap_ = wxNullBitmap;
     message_ = message;
-    info_->SetValue(message);
+    setInfo(harlune_ui::pathBytes(message), 0);
     canvas_->Refresh();
+}
+
+void CellPane::setInfo(const std::string& text, std::size_t indent) {
+    infoText_ = text;
+    infoIndent_ = indent;
+    arrange();
+    Layout();
+}
+
+// The summary goes below the map, wrapped to the pane's width, or beside
+// it, wrapped to a column of its own, whichever leaves the map larger: a
+// wide pane and a tall cell have room beside, two panes side by side seldom
+// do.
+void CellPane::arrange() {
+    const int column = info_->GetCharWidth();
+    const int line = info_->GetCharHeight();
+    // Room for the text control's frame and margins, a scroll bar and a
+    // spare column and line.
+    const wxSize chrome(2 * column + kInfoMargin + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, info_),
+                        line + kInfoMargin);
+    const wxSize room = GetClientSize() - wxSize(2 * kBorder, title_->GetBestSize().y + 3 * kBorder);
+    const auto wrapped = [&](int columns) { return view::wrappedText(infoText_, std::max(1, columns), infoIndent_); };
+    const auto sizeOf = [&](const std::string& text) {
+        const TextExtent extent = extentOf(text);
+        return wxSize(extent.columns * column, extent.lines * line) + chrome;
+    };
+    const std::string below = wrapped((room.x - chrome.x) / column);
+    const std::string beside = wrapped(kBesideColumns);
+    const wxSize belowInfo = sizeOf(below);
+    const wxSize besideInfo = sizeOf(beside);
+    const wxSize besideCanvas(room.x - besideInfo.x - 2 * kBorder, room.y);
+
+    bool besideIt = false;
+    if (cell_ && besideInfo.y <= room.y && besideCanvas.x >= kCanvasMinimum.x) {
+        // The map's area in a canvas of `canvas`, its legend beneath it.
+        const auto mapArea = [&](const wxSize& canvas) {
+            const int lines = cell_->grid.lines;
+            const int points = cell_->grid.points;
+            const double scale = std::max(0.0, std::min(static_cast<double>(canvas.x) / lines,
+                                                        static_cast<double>(canvas.y - legendHeight()) / points));
+            return scale * scale * lines * points;
+        };
+        besideIt = mapArea(besideCanvas) > mapArea(wxSize(room.x, room.y - belowInfo.y - kBorder));
+    }
+    body_->SetOrientation(besideIt ? wxHORIZONTAL : wxVERTICAL);
+    info_->SetMinSize(besideIt ? wxSize(besideInfo.x, -1) : wxSize(-1, belowInfo.y));
+    const wxString text = harlune_ui::shownText(besideIt ? beside : below);
+    if (text != info_->GetValue()) info_->SetValue(text);
 }
 
 wxString CellPane::infoText() const { return info_->GetValue(); }

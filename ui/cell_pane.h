@@ -14,6 +14,7 @@
 #include "dted/elevation_grid.h"
 #include "view/relief_picture.h"
 
+class wxBoxSizer;
 class wxDC;
 class wxStaticText;
 class wxTextCtrl;
@@ -73,6 +74,10 @@ private:
     void OnWheel(wxMouseEvent& event);
     void OnDown(wxMouseEvent& event);
     void OnUp(wxMouseEvent& event);
+    // Sets the text under or beside the map; `indent`: the column where
+    // wrapped lines go on.
+    void setInfo(const std::string& text, std::size_t indent);
+    void arrange();
     void redrawPicture();
     void drawLegend(wxDC& dc);
     // The legend band's height, and the canvas's room above it for the map.
@@ -84,6 +89,9 @@ private:
     wxStaticText* title_;
     wxWindow* canvas_;
     wxTextCtrl* info_;
+    wxBoxSizer* body_;      // the canvas, and the info below or beside it
+    std::string infoText_;  // unwrapped
+    std::size_t infoIndent_ = 0;
     std::unique_ptr<LoadedCell> cell_;
     wxString message_;
     wxBitmap bitmap_;

@@ -1,12 +1,15 @@
 #include "ui/check_cells_dialog.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/process.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ui/child_output.h"
@@ -18,8 +21,13 @@ namespace harlune_ui {
 
 namespace {
 
-const char* const kColumns[] = {"Path", "Where", "Severity", "Rule", "Found"};
-const int kColumnWidths[] = {260, 160, 70, 140, 420};
+const char* const kColumns[] = {"Path", "Where", "Severity", "Rule", "Found", "Wants"};
+// Room between a column's widest text and the next column, in characters.
+constexpr int kColumnGap = 2;
+// The list grows to show every column whole, as far as the screen leaves
+// room beside the dialog's borders and frame; past it, the list scrolls
+// sideways.
+constexpr int kScreenMargin = 48;
 
 }  // namespace
 
@@ -29,11 +37,11 @@ CheckCellsDialog::CheckCellsDialog(wxWindow* parent, const wxString& path)
       path(path),
       timer(this) {
     auto* column = new wxBoxSizer(wxVERTICAL);
+    // The list's paths are inside what was checked, named here once.
     headlineLabel = new wxStaticText(this, wxID_ANY, "Checking " + path + "...");
     column->Add(headlineLabel, 0, wxALL, 12);
     rows = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(720, 300), wxLC_REPORT | wxLC_HRULES);
-    for (std::size_t i = 0; i < std::size(kColumns); ++i)
-        rows->AppendColumn(kColumns[i], wxLIST_FORMAT_LEFT, kColumnWidths[i]);
+    for (const char* title : kColumns) rows->AppendColumn(title);
     column->Add(rows, 1, wxEXPAND | wxLEFT | wxRIGHT, 12);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     copyButton = new wxButton(this, wxID_ANY, "Copy report");
@@ -101,17 +109,44 @@ void CheckCellsDialog::showReport(int exitCode) {
     headlineText = report.headline.empty() ? "The cells could not be checked." : shownText(report.headline);
     if (!errorOutput.empty()) headlineText += "\n" + shownText(errorOutput).Trim();
     if (exitCode == 0 && !report.headline.empty()) headlineText += "\nEvery cell is sound.";
-    headlineLabel->SetLabel(headlineText);
+    headlineLabel->SetLabel("Checked " + path + "\n" + headlineText);
     listText = shownText(checkReportText(report));
+    const std::string checked = pathBytes(path);
     for (const CheckRow& row : report.rows) {
-        const long item = rows->InsertItem(rows->GetItemCount(), shownText(row.path));
-        const std::string cells[] = {row.where, row.severity, row.rule, row.found};
+        const std::string cells[] = {
+            pathWithin(row.path, checked), row.where, row.severity, row.rule, row.found, row.wants};
+        const long item = rows->InsertItem(rows->GetItemCount(), shownText(cells[0]));
         for (int column = 1; column < static_cast<int>(std::size(kColumns)); ++column)
-            rows->SetItem(item, column, shownText(cells[column - 1]));
+            rows->SetItem(item, column, shownText(cells[column]));
     }
+    // Opened as wide as every column needs, the screen allowing; narrowed
+    // by the user, the list scrolls sideways.
+    const wxSize least = rows->GetMinSize();
+    const int room = wxDisplay(this).GetClientArea().width - kScreenMargin;
+    rows->SetMinSize(wxSize(std::clamp(fitColumns(), least.x, std::max(least.x, room)), least.y));
     copyButton->Enable(!listText.empty());
     Layout();
     Fit();
+    rows->SetMinSize(least);
+    // Grown, it still lies on the screen.
+    const wxRect area = wxDisplay(this).GetClientArea();
+    const wxRect now = GetRect();
+    if (now.GetRight() > area.GetRight()) Move(std::max(area.x, area.GetRight() - now.width), now.y);
+}
+
+// Each column as wide as its widest text; the list's width that shows them all.
+int CheckCellsDialog::fitColumns() {
+    int total = 0;
+    for (int column = 0; column < rows->GetColumnCount(); ++column) {
+        int widest = rows->GetTextExtent(kColumns[column]).x;
+        for (long item = 0; item < rows->GetItemCount(); ++item)
+            widest = std::max(widest, rows->GetTextExtent(rows->GetItemText(item, column)).x);
+        const int width = widest + kColumnGap * rows->GetCharWidth();
+        rows->SetColumnWidth(column, width);
+        total += width;
+    }
+    const int border = rows->GetSize().x - rows->GetClientSize().x;
+    return total + border + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, rows);
 }
 
 }  // namespace harlune_ui

@@ -1,7 +1,8 @@
 // View > Check cells...: harlune-check run beside the window on a folder or
 // an archive (or a cell), whose report this dialog lists once it is done:
 // errors first, then warnings, then the cells with nothing to report, each
-// by path, in a list that scrolls however long it gets. The window stays
+// by its path inside what was checked, in a list that scrolls however long
+// or wide it gets. The window stays
 // usable meanwhile; closing the dialog stops the check.
 #pragma once
 
@@ -43,6 +44,7 @@ private:
     void OnEnd(wxProcessEvent& event);
     void drainOutput();
     void showReport(int exitCode);
+    int fitColumns();
 
     wxString path;
     std::unique_ptr<wxProcess> process;

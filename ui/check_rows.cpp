@@ -85,10 +85,10 @@ CheckReport readCheckReport(const std::string& output) {
         Object object = objectOf(line);
         const std::string& type = object["type"];
         if (type == "finding") {
-            report.rows.push_back({object["path"], object["where"], object["severity"], object["rule"],
-                                   object["found"] + "; wants " + object["wants"]});
+            report.rows.push_back({object["path"], object["where"], object["severity"], object["rule"], object["found"],
+                                   object["wants"]});
         } else if (type == "cell" && object["errors"] == "0" && object["warnings"] == "0" && object["seams"] == "0") {
-            report.rows.push_back({object["path"], "", "sound", "", ""});
+            report.rows.push_back({object["path"], "", "sound", "", "", ""});
         } else if (type == "run") {
             const long cells = std::strtol(object["cells"].c_str(), nullptr, 10);
             const long sound = std::strtol(object["sound_cells"].c_str(), nullptr, 10);
@@ -109,9 +109,19 @@ std::string checkReportText(const CheckReport& report) {
     for (const CheckRow& row : report.rows) {
         text += row.severity == "sound" ? row.path + ": sound\n"
                                         : row.path + ": " + row.where + ": " + row.severity + " " + row.rule + ": " +
-                                              row.found + "\n";
+                                              row.found + "; wants " + row.wants + "\n";
     }
     return text;
+}
+
+std::string pathWithin(const std::string& path, std::string checked) {
+    while (checked.size() > 1 && checked.back() == '/') checked.pop_back();
+    if (path == checked) return path.substr(path.rfind('/') + 1);
+    if (path.size() > checked.size() && path.compare(0, checked.size(), checked) == 0) {
+        const std::size_t below = path.find_first_not_of('/', checked.size());
+        if (below != std::string::npos && (below > checked.size() || checked == "/")) return path.substr(below);
+    }
+    return path;
 }
 
 }  // namespace harlune_ui

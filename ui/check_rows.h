@@ -12,7 +12,8 @@ struct CheckRow {
     std::string where;     // a record, a header field with its offset, or "file"
     std::string severity;  // "error", "warning", or "sound" for a cell with no finding
     std::string rule;
-    std::string found;  // what was found and what is wanted
+    std::string found;  // what was found
+    std::string wants;  // what the rule wants instead
 };
 
 struct CheckReport {
@@ -23,7 +24,12 @@ struct CheckReport {
 // Reads the whole of harlune-check --json's output.
 CheckReport readCheckReport(const std::string& output);
 
-// The rows as text, one a line, in their order: "PATH: WHERE: SEVERITY RULE: FOUND".
+// The rows as text, one a line, in their order: "PATH: WHERE: SEVERITY RULE:
+// FOUND; wants WANTS", paths whole, as harlune-check prints them.
 std::string checkReportText(const CheckReport& report);
+
+// A row's path as the list shows it: inside `checked`, the folder or archive
+// the user chose, as the part below it; a cell checked alone by its name.
+std::string pathWithin(const std::string& path, std::string checked);
 
 }  // namespace harlune_ui

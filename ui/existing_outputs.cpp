@@ -1,11 +1,10 @@
 #include "ui/existing_outputs.h"
 
-#include <wx/msgdlg.h>
-
 #include <filesystem>
 
 #include "batch/cell_search.h"
 #include "ui/path_text.h"
+#include "ui/question_dialog.h"
 
 namespace harlune_ui {
 
@@ -38,8 +37,8 @@ ExistingOutputs findExistingOutputs(const FolderRequest& request) {
 }
 
 ExistingChoice askAboutExistingOutputs(wxWindow* parent, const wxString& title, const wxString& question) {
-    wxMessageDialog ask(parent, question, title, wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION);
-    ask.SetYesNoCancelLabels("Replace them", "Leave them as they are", "Cancel");
+    QuestionDialog ask(parent, title, question, {{wxID_YES, "Replace them"}, {wxID_NO, "Leave them as they are"}},
+                       wxID_NO);
     switch (ask.ShowModal()) {
         case wxID_YES:
             return ExistingChoice::Replace;

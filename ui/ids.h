@@ -3,7 +3,7 @@
 
 enum {
     ID_LOAD = 6000,  // File > Load, and the "..." button of both panels
-    ID_SAVE = 6001,  // File > Save to..., and the path field of both panels
+    ID_SAVE = 6001,  // File > Name output cell..., and the path field of both panels
     ID_CONVERT = 6002,
     ID_QUIT = 6003,
     ID_ABOUT = 6004,

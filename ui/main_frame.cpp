@@ -39,8 +39,9 @@ wxEND_EVENT_TABLE()
     namespace {
     wxMenuBar* createMenuBar() {
         auto* fileMenu = new wxMenu(wxEmptyString, wxMENU_TEAROFF);
-        fileMenu->Append(ID_LOAD, "L&oad\tCtrl+O", "Load DTED file");
-        fileMenu->Append(ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...");
+        fileMenu->Append(ID_LOAD, "L&oad...\tCtrl+O", "Load DTED file");
+        // It only names the output; the cell is written by Convert.
+        fileMenu->Append(ID_SAVE, "&Name output cell...\tCtrl+S", "Choose the file the converted cell is written to");
         fileMenu->Append(ID_CONVERT, "&Convert\tReturn", "Convert DTED file");
         fileMenu->Append(ID_CONVERT_FOLDER, "Convert &folder...", "Convert every DTED file in a folder");
         fileMenu->Append(ID_MAKE_CELLS, "&Make cells from elevation model...",
@@ -116,6 +117,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& si
     for (wxWindow* panel : {static_cast<wxWindow*>(loadPanel), static_cast<wxWindow*>(savePanel)}) {
         panel->FindWindow(ID_SAVE)->SetDropTarget(new harlune_ui::FileDrop(take));
     }
+    savePanel->FindWindow(ID_SAVE)->Bind(wxEVT_SET_FOCUS, &MainFrame::OnOutputFocus, this);
 }
 
 void MainFrame::LoadCell(const wxString& path) {
@@ -134,6 +136,24 @@ bool MainFrame::suggestOutput() {
     if (lastSuggestion == output) return false;
     savePanel->SetSaveTextCtrlValue(lastSuggestion);
     return true;
+}
+
+// As a file dialog selects the name it suggests, the Convert field selects
+// the suggestion it still holds, so that typing replaces it instead of
+// adding to it. GTK selects a field's text when Tab brings the focus, but a
+// click leaves the caret where it lands; so the selection waits until the
+// click has been handled, and a selection the user dragged is kept.
+void MainFrame::OnOutputFocus(wxFocusEvent& event) {
+    event.Skip();
+    CallAfter([this] {
+        auto* field = wxDynamicCast(savePanel->FindWindow(ID_SAVE), wxTextCtrl);
+        long from = 0;
+        long to = 0;
+        field->GetSelection(&from, &to);
+        if (field->HasFocus() && from == to && !lastSuggestion.empty() && field->GetValue() == lastSuggestion) {
+            field->SelectAll();
+        }
+    });
 }
 
 void MainFrame::takeDroppedPaths(const wxArrayString& paths) {

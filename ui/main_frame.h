@@ -50,6 +50,8 @@ private:
     // Fills the Convert field from the Load field unless the user typed
     // their own output; true when the field changed.
     bool suggestOutput();
+    // Selects the suggestion in the Convert field, once the focus has come.
+    void OnOutputFocus(wxFocusEvent& event);
     bool askBeforeReplacing(const std::string& outputPath);
     bool askToConvertDamaged(const files::Result& damage);
     void showOutcome(const dted::ConvertOutcome& outcome, const std::string& outputPath);

@@ -7,6 +7,7 @@
 #include "dted/messages.h"
 #include "ui/check_cells_dialog.h"
 #include "ui/main_frame.h"
+#include "ui/question_dialog.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ const char* const kArchiveWildcard =
 // A folder, or an archive or cell: asked first which, as no one dialog of
 // the desktop's picks both. Empty when the user cancels.
 wxString pickWhatToCheck(wxWindow* parent) {
-    wxMessageDialog ask(parent, "Check the cells of a folder, or of an archive or a single cell?",
-                        harlune_ui::kCheckCellsTitle, wxYES_NO | wxCANCEL | wxICON_QUESTION);
-    ask.SetYesNoCancelLabels("Folder...", "Archive or cell...", "Cancel");
+    harlune_ui::QuestionDialog ask(parent, harlune_ui::kCheckCellsTitle,
+                                   "Check the cells of a folder, or of an archive or a single cell?",
+                                   {{wxID_YES, "Folder..."}, {wxID_NO, "Archive or cell..."}}, wxID_YES);
     switch (ask.ShowModal()) {
         case wxID_YES: {
             wxDirDialog folder(parent, "Folder to check", wxEmptyString, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);

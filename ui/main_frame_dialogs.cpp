@@ -2,11 +2,38 @@
 #include <wx/aboutdlg.h>
 #include <wx/filedlg.h>
 #include <wx/generic/aboutdlgg.h>
+#include <wx/stattext.h>
 
 #include "ui/dted_file_dialog.h"
 #include "ui/load_panel.h"
 #include "ui/main_frame.h"
 #include "ui/save_panel.h"
+
+namespace {
+
+const char* const kDescription =
+    "Harlune converts DTED elevation cells between Levels 0, 1 and 2, makes them from other elevation models, "
+    "checks deliveries of them and shows what they hold.";
+
+// The generic box sets each text on one line as long as the text: the
+// description is wrapped to the width of a short paragraph instead.
+class AboutDialog : public wxGenericAboutDialog {
+public:
+    AboutDialog(const wxAboutDialogInfo& info, wxWindow* parent) { Create(info, parent); }
+
+protected:
+    void DoAddCustomControls() override {
+        for (wxWindow* child : GetChildren()) {
+            auto* text = dynamic_cast<wxStaticText*>(child);
+            if (text && text->GetLabel() == kDescription) text->Wrap(kDescriptionWidth * GetCharWidth());
+        }
+    }
+
+private:
+    static constexpr int kDescriptionWidth = 48;  // in average characters
+};
+
+}  // namespace
 
 void MainFrame::OnLoad(wxCommandEvent&) {
     if (const auto path = harlune_ui::chooseDtedFile(this, harlune_ui::kLoadDialogTitle,
@@ -27,12 +54,10 @@ void MainFrame::OnAbout(wxCommandEvent&) {
     wxAboutDialogInfo info;
     info.SetName("Harlune");
     info.SetVersion(HARLUNE_VERSION);
-    info.SetDescription(
-        "Harlune converts DTED elevation cells between Levels 0, 1 and 2, makes them from other elevation models, "
-        "checks deliveries of them and shows what they hold.");
+    info.SetDescription(kDescription);
     info.SetCopyright("Copyright (c) 2026 The Harlune developers");
     // GTK's native About box (wxAboutBox) does not block; the generic dialog
     // shown modally does.
-    wxGenericAboutDialog dialog(info, this);
+    AboutDialog dialog(info, this);
     dialog.ShowModal();
 }

@@ -1,6 +1,7 @@
 #include "ui/preview_frame.h"
 
 #include <wx/accel.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -17,8 +18,23 @@
 #include "ui/path_text.h"
 #include "view/png_file.h"
 
+namespace {
+
+// Two pictures with all their summary lines want room: the preview opens
+// this large where the screen has it, and a part of the screen otherwise.
+const wxSize kOpeningSize(1200, 900);
+constexpr int kScreenShareTenths = 9;
+
+wxSize openingSize(const wxWindow* parent) {
+    const wxRect screen = wxDisplay(parent).GetClientArea();
+    return {std::min(kOpeningSize.x, screen.width * kScreenShareTenths / 10),
+            std::min(kOpeningSize.y, screen.height * kScreenShareTenths / 10)};
+}
+
+}  // namespace
+
 PreviewFrame::PreviewFrame(wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, "Harlune Preview", wxDefaultPosition, wxSize(900, 720), wxDEFAULT_FRAME_STYLE,
+    : wxFrame(parent, wxID_ANY, "Harlune Preview", wxDefaultPosition, openingSize(parent), wxDEFAULT_FRAME_STYLE,
               kPreviewFrameName) {
     auto* panel = new wxPanel(this);
     input_ = new CellPane(panel, "Input");

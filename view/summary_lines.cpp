@@ -110,14 +110,58 @@ std::vector<SummaryLine> summaryLines(const dted::CellSummary& s) {
     };
 }
 
-std::string alignedText(const std::vector<SummaryLine>& lines) {
+std::size_t valueColumn(const std::vector<SummaryLine>& lines) {
     std::size_t width = 0;
     for (const auto& line : lines) width = std::max(width, line.label.size());
+    return 2 + width + 2;
+}
+
+std::string alignedText(const std::vector<SummaryLine>& lines) {
+    const std::size_t column = valueColumn(lines);
     std::string text;
     for (const auto& line : lines) {
-        text += "  " + line.label + std::string(width + 2 - line.label.size(), ' ') + line.value + "\n";
+        text += "  " + line.label + std::string(column - 2 - line.label.size(), ' ') + line.value + "\n";
     }
     return text;
+}
+
+namespace {
+
+bool continuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// One line broken as wrappedText says; `indent` is below `columns`.
+std::string wrappedLine(std::string line, std::size_t columns, std::size_t indent) {
+    std::string text;
+    const std::string margin(indent, ' ');
+    while (line.size() > columns) {
+        std::size_t cut = line.rfind(' ', columns);
+        // No break before the margin's column, nor in the line's own indent:
+        // a label stays beside its value.
+        const std::size_t start = std::max(line.find_first_not_of(' '), indent);
+        if (cut == std::string::npos || cut <= start) {
+            cut = columns;
+            while (cut > start + 1 && continuesCharacter(line[cut])) --cut;
+        }
+        text += line.substr(0, line.find_last_not_of(' ', cut - 1) + 1) + "\n";
+        const std::size_t rest = line.find_first_not_of(' ', cut);
+        if (rest == std::string::npos) return text;
+        line = margin + line.substr(rest);
+    }
+    return text + line + "\n";
+}
+
+}  // namespace
+
+std::string wrappedText(const std::string& text, std::size_t columns, std::size_t indent) {
+    columns = std::max(columns, indent + 1);
+    std::string wrapped;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        wrapped += wrappedLine(text.substr(at, end - at), columns, indent);
+        at = end + 1;
+    }
+    return wrapped;
 }
 
 }  // namespace view

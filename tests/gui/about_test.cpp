@@ -1,7 +1,10 @@
 // The About box: modal, with the program's name, version, description and
-// copyright line.
+// copyright line, the description wrapped to a paragraph's width.
+#include <wx/arrstr.h>
 #include <wx/generic/aboutdlgg.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 #include "dialog_answers.h"
 #include "ui/ids.h"
@@ -9,41 +12,59 @@
 
 namespace {
 
-void collectTexts(wxWindow* window, std::vector<std::string>& texts) {
+struct AboutBox {
+    std::vector<std::string> texts;  // the title, then each text, its lines joined by spaces
+    int width = 0;
+    int charWidth = 0;
+    int longestLine = 0;  // in pixels
+};
+
+void collectTexts(wxWindow* window, AboutBox& box) {
     for (wxWindow* child : window->GetChildren()) {
-        if (auto* label = dynamic_cast<wxStaticText*>(child)) texts.push_back(label->GetLabel().utf8_string());
-        collectTexts(child, texts);
+        if (auto* label = dynamic_cast<wxStaticText*>(child)) {
+            wxString text = label->GetLabel();
+            for (const wxString& line : wxSplit(text, '\n', '\0'))
+                box.longestLine = std::max(box.longestLine, label->GetTextExtent(line).x);
+            text.Replace("\n", " ");
+            box.texts.push_back(text.utf8_string());
+        }
+        collectTexts(child, box);
     }
 }
 
 class ReadAboutBox : public wxExpectModalBase<wxGenericAboutDialog, ReadAboutBox> {
 public:
-    explicit ReadAboutBox(std::vector<std::string>* texts) : texts_(texts) {}
+    explicit ReadAboutBox(AboutBox* box) : box_(box) {}
 
 protected:
     int OnInvoked(wxGenericAboutDialog* dialog) const override {
-        texts_->push_back(dialog->GetTitle().utf8_string());
-        collectTexts(dialog, *texts_);
+        box_->texts.push_back(dialog->GetTitle().utf8_string());
+        collectTexts(dialog, *box_);
+        box_->width = dialog->GetSize().x;
+        box_->charWidth = dialog->GetCharWidth();
         return wxID_OK;
     }
 
 private:
-    std::vector<std::string>* texts_;
+    AboutBox* box_;
 };
 
 using About = WindowTest;
 
 TEST_F(About, ShowsNameVersionDescriptionAndCopyrightModally) {
-    std::vector<std::string> texts;
+    AboutBox box;
     // The hook sees only dialogs shown modally.
-    answering([&] { chooseMenu(ID_ABOUT); }, ReadAboutBox(&texts));
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "About Harlune",
-                         "Harlune 1.1.0",
-                         "Copyright \xc2\xa9 2026 The Harlune developers",
-                         "Harlune converts DTED elevation cells between Levels 0, 1 and 2, makes them from other "
-                         "elevation models, checks deliveries of them and shows what they hold.",
-                     }));
+    answering([&] { chooseMenu(ID_ABOUT); }, ReadAboutBox(&box));
+    EXPECT_EQ(box.texts, (std::vector<std::string>{
+                             "About Harlune",
+                             "Harlune 1.1.0",
+                             "Copyright \xc2\xa9 2026 The Harlune developers",
+                             "Harlune converts DTED elevation cells between Levels 0, 1 and 2, makes them from other "
+                             "elevation models, checks deliveries of them and shows what they hold.",
+                         }));
+    // About fifty characters a line, not the whole description on one.
+    EXPECT_LE(box.longestLine, 50 * box.charWidth);
+    EXPECT_LE(box.width, 60 * box.charWidth);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(Filters, ShowLowerAndUpperCaseCellsUnderEachLevelAndAllFilesUnderTheLast)
     for (int id : {ID_LOAD, ID_SAVE}) {
         FilterListing listing;
         answering([&] { chooseMenu(id); }, ListByFilter(&listing, names));
-        EXPECT_EQ(listing, expected) << (id == ID_LOAD ? "Load" : "Save to...");
+        EXPECT_EQ(listing, expected) << (id == ID_LOAD ? "Load..." : "Name output cell...");
     }
 }
 

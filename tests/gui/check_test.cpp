@@ -1,6 +1,7 @@
 // View > Check cells...: harlune-check runs beside the window on a folder
 // or an archive, and its report is listed errors first, then warnings, then
-// sound cells, each by path; "Copy report" holds the same rows as text.
+// sound cells, each by its path inside what was checked, every column in
+// view; "Copy report" holds the same rows as harlune-check prints them.
 #include <sys/stat.h>
 #include <wx/listctrl.h>
 
@@ -70,11 +71,12 @@ protected:
 TEST_F(CheckCells, ListsErrorsThenWarningsThenSoundCellsEachByPath) {
     frame()->CheckCells(wxString::FromUTF8(dir.path()));
     ASSERT_TRUE(waitUntil([&] { return reportShown(); }));
-    const std::string e010 = dir / "e010/n45.dt0", e020 = dir / "e020/n46.dt0", e030 = dir / "e030.dt0";
-    EXPECT_EQ(rows(), (std::vector<std::string>{e010 + " error record-checksum", e020 + " warning name-origin",
-                                                e030 + " sound"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"e010/n45.dt0 error record-checksum",
+                                                "e020/n46.dt0 warning name-origin", "e030.dt0 sound"}));
     EXPECT_EQ(dialog()->headline().utf8_string(),
               "3 cells checked: 2 sound, 1 not; 1 error, 1 warning, 0 seams that do not match");
+    // The copied report stands on its own: its paths are whole.
+    const std::string e010 = dir / "e010/n45.dt0", e020 = dir / "e020/n46.dt0";
     const std::string report = dialog()->reportText().utf8_string();
     EXPECT_EQ(report.rfind(e010 + ": record 0: error record-checksum: checksum ", 0), 0u) << report;
     EXPECT_NE(report.find("\n" + e020 + ": file: warning name-origin: named e020/n46.dt0, origin"), std::string::npos)
@@ -88,10 +90,55 @@ TEST_F(CheckCells, TheMenuPicksAnArchiveAndItsCellsAreListed) {
     answering([&] { chooseMenu(ID_CHECK_CELLS); }, AnswerDialog(&asked, wxID_NO),
               AnswerDialog(&asked, wxString::FromUTF8(archive)));
     ASSERT_TRUE(waitUntil([&] { return reportShown(); }));
-    EXPECT_EQ(asked[0], "\"Check cells\" Yes/No/Cancel question: Check the cells of a folder, or of an archive or a "
-                        "single cell?");
+    EXPECT_EQ(asked[0],
+              "\"Check cells\" [Folder...] [Archive or cell...] [Cancel] default [Folder...]: Check the "
+              "cells of a folder, or of an archive or a single cell?");
     EXPECT_EQ(asked[1].rfind("open \"Archive or cell to check\"", 0), 0u) << asked[1];
-    EXPECT_EQ(rows(), (std::vector<std::string>{archive + "/e010/n45.dt0 error record-checksum"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"e010/n45.dt0 error record-checksum"}));
+}
+
+struct CheckedCase {
+    const char* checked;  // inside the test's folder
+    std::vector<std::string> rows;
+};
+
+TEST_F(CheckCells, NamesEachCellByItsPathInsideWhatWasChecked) {
+    const CheckedCase cases[] = {
+        {"e010", {"n45.dt0 error record-checksum"}},
+        {"e010/", {"n45.dt0 error record-checksum"}},
+        {"e030.dt0", {"e030.dt0 sound"}},
+    };
+    for (const CheckedCase& c : cases) {
+        frame()->CheckCells(wxString::FromUTF8(dir / c.checked));
+        ASSERT_TRUE(waitUntil([&] { return reportShown(); })) << c.checked;
+        EXPECT_EQ(rows(), c.rows) << c.checked;
+        dialog()->Destroy();
+        ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
+    }
+}
+
+// Every column, the finding and what is wanted the last, shows whole at the
+// size the report opens with; narrowed, the list scrolls sideways.
+TEST_F(CheckCells, ShowsEveryColumnAtItsOpeningSize) {
+    frame()->CheckCells(wxString::FromUTF8(dir.path()));
+    ASSERT_TRUE(waitUntil([&] { return reportShown(); }));
+    wxListCtrl* list = const_cast<wxListCtrl*>(dialog()->list());
+    const auto columnsWidth = [&] {
+        int width = 0;
+        for (int column = 0; column < list->GetColumnCount(); ++column) width += list->GetColumnWidth(column);
+        return width;
+    };
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        for (long item = 0; item < list->GetItemCount(); ++item) {
+            EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(list->GetItemText(item, column)).x)
+                << "column " << column << ", row " << item;
+        }
+    }
+    EXPECT_LE(columnsWidth(), list->GetClientSize().x);
+
+    dialog()->SetSize(dialog()->GetMinSize());
+    ASSERT_TRUE(waitUntil([&] { return list->GetClientSize().x < columnsWidth(); }));
+    EXPECT_GT(list->GetScrollRange(wxHORIZONTAL), list->GetScrollThumb(wxHORIZONTAL)) << "it scrolls sideways";
 }
 
 TEST_F(CheckCells, SaysWhenThereIsNothingToCheck) {

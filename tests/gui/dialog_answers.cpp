@@ -1,9 +1,14 @@
 #include "dialog_answers.h"
 
+#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/generic/aboutdlgg.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
+#include <algorithm>
+
+#include "ui/question_dialog.h"
 #include "window_fixture.h"
 
 namespace {
@@ -33,6 +38,26 @@ std::string describeMessageBox(wxMessageDialog* box) {
            box->GetMessage().utf8_string();
 }
 
+// Its buttons as they stand, left to right.
+std::string describeQuestion(harlune_ui::QuestionDialog* dialog) {
+    dialog->Layout();
+    std::vector<wxButton*> buttons;
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (auto* button = dynamic_cast<wxButton*>(child)) buttons.push_back(button);
+    }
+    std::sort(buttons.begin(), buttons.end(),
+              [](wxButton* a, wxButton* b) { return a->GetPosition().x < b->GetPosition().x; });
+    std::string text = "\"" + dialog->GetTitle().utf8_string() + "\"";
+    std::string defaultLabel;
+    for (wxButton* button : buttons) {
+        const std::string label = wxStripMenuCodes(button->GetLabel(), wxStrip_Mnemonics).utf8_string();
+        text += " [" + label + "]";
+        if (dialog->GetDefaultItem() == button) defaultLabel = label;
+    }
+    if (!defaultLabel.empty()) text += " default [" + defaultLabel + "]";
+    return text + ": " + dialog->question().utf8_string();
+}
+
 std::string describeFileDialog(wxFileDialog* dialog) {
     const std::string kind = dialog->HasFlag(wxFD_SAVE) ? "save" : "open";
     return kind + " \"" + dialog->GetMessage().utf8_string() + "\" in \"" + dialog->GetDirectory().utf8_string() + "\"";
@@ -49,6 +74,7 @@ void choosePath(wxFileDialog* dialog, const wxString& path) {
 std::string describeDialog(wxDialog* dialog) {
     if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) return describeMessageBox(box);
     if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) return describeFileDialog(files);
+    if (auto* question = dynamic_cast<harlune_ui::QuestionDialog*>(dialog)) return describeQuestion(question);
     if (dynamic_cast<wxGenericAboutDialog*>(dialog)) return "about \"" + dialog->GetTitle().utf8_string() + "\"";
     return "dialog \"" + dialog->GetTitle().utf8_string() + "\"";
 }

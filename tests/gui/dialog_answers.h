@@ -14,7 +14,8 @@
 using DialogLog = std::vector<std::string>;
 
 // `open "Load DTED File" in "/home/me"`, `"ERROR!" OK error: text`,
-// `"Confirm" Yes/No default No question: text`, `about "..."`.
+// `"Confirm" Yes/No default No question: text`, `about "..."`,
+// `"Check cells" [Folder...] [Archive or cell...] [Cancel] default [Folder...]: text`.
 std::string describeDialog(wxDialog* dialog);
 
 class AnswerDialog : public wxExpectModalBase<wxDialog, AnswerDialog> {

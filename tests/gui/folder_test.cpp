@@ -165,8 +165,8 @@ TEST_P(RunAgain, AsksOnceWhatToDoWithOutputsAlreadyThere) {
         expected);
 
     if (!c.skipExisting) {
-        EXPECT_EQ(asked, DialogLog{"\"Convert folder\" Yes/No/Cancel default No question: 1 of the 2 cells are "
-                                   "already converted in " +
+        EXPECT_EQ(asked, DialogLog{"\"Convert folder\" [Replace them] [Leave them as they are] [Cancel] default "
+                                   "[Leave them as they are]: 1 of the 2 cells are already converted in " +
                                    written + ".\nReplace them with new conversions?"});
     }
     EXPECT_EQ(summary.headline, c.headline[0] == '\0' ? "" : inFolder(c.headline, written));

@@ -122,6 +122,35 @@ TEST_F(TypedInput, ReturnFirstSuggestsTheOutputThenConverts) {
     EXPECT_EQ(seen, DialogLog{"\"ERROR!\" OK error: Input file does not exist!\n/data/n46.dt1"});
 }
 
+// Clicked into while it still holds the suggestion, the Convert field
+// selects it, so that what is typed replaces it; a name the user gave is
+// not selected, and what is typed goes where the click put the caret.
+struct ClickCase {
+    const char* name;
+    const char* ownName;  // typed into the field beforehand; none keeps the suggestion
+    const char* afterTyping;
+};
+
+TEST_F(TypedInput, AClickIntoTheOutputSelectsOnlyTheSuggestion) {
+    const ClickCase cases[] = {{"suggestion", nullptr, "a.dt2"}, {"own name", "/out/b.dt2", "/out/b.dt2a.dt2"}};
+    for (const ClickCase& c : cases) {
+        frame()->LoadCell("/data/n45.dt1");
+        if (c.ownName) saveField()->SetValue(c.ownName);
+        typeInput("/data/n45.dt1");
+        // Past the end of the text, where a click leaves the caret.
+        const wxRect field = saveField()->GetScreenRect();
+        keys.MouseMove(wxPoint(field.GetRight() - field.height, field.y + field.height / 2));
+        keys.MouseClick();
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == saveField(); })) << c.name;
+        // Selecting waits for the click's end.
+        waitUntil([] { return false; }, std::chrono::milliseconds(200));
+        keys.Text("a.dt2");
+        EXPECT_TRUE(waitUntil([&] { return saveField()->GetValue() == c.afterTyping; }))
+            << c.name << ": " << saveField()->GetValue();
+        saveField()->Clear();
+    }
+}
+
 using StartCell = WindowTest;
 
 TEST_F(StartCell, NamedRelativelyIsLoadedWithItsFullPath) {

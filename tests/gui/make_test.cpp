@@ -132,8 +132,8 @@ TEST_P(MakeAgain, AsksOnceWhatToDoWithCellsAlreadyThere) {
     } else {
         headline = run({&chooser, &answer});
     }
-    EXPECT_EQ(asked, DialogLog{"\"Make cells\" Yes/No/Cancel default No question: 1 of the 1 cells are already "
-                               "made in " +
+    EXPECT_EQ(asked, DialogLog{"\"Make cells\" [Replace them] [Leave them as they are] [Cancel] default [Leave "
+                               "them as they are]: 1 of the 1 cells are already made in " +
                                out.path() + ".\nReplace them with new ones?"});
     std::string expected = c.headline;
     const auto at = expected.find('%');

@@ -1,6 +1,7 @@
 // View > Preview: the Load field's cell drawn north up with the value under
 // the pointer in the status bar, the output beside it once it exists, and a
 // plain message, not a crash, for a cell that cannot be read.
+#include <wx/arrstr.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/statusbr.h>
@@ -240,6 +241,64 @@ TEST_F(Preview, ShowsEverySummaryLine) {
     ASSERT_GT(lines, 8);
     EXPECT_GE(info->GetClientSize().y, (lines - 1) * info->GetCharHeight()) << lines << " lines";
 }
+
+// No summary line is cut at the pane's edge: a line too long for the pane
+// goes on below, in its value's column. Two panes side by side each have
+// half the room of one.
+TEST_F(Preview, CutsNoSummaryLine) {
+    testing_support::writeSyntheticCell(dir / "s12.dt0", smallCell());
+    testing_support::writeSyntheticCell(dir / "copy.dt0", smallCell());
+    for (const char* output : {"", "copy.dt0"}) {
+        PreviewFrame* preview = openPreview(dir / "s12.dt0", *output ? dir / output : "");
+        ASSERT_NE(preview, nullptr);
+        for (CellPane* pane : {preview->inputPane(), preview->outputPane()}) {
+            if (!pane->IsShown()) continue;
+            wxTextCtrl* info = pane->info();
+            const wxString text = pane->infoText();
+            EXPECT_NE(text.Find("south-west corner)"), wxNOT_FOUND) << "the origin whole: " << text;
+            for (const wxString& line : wxSplit(text, '\n', '\0')) {
+                EXPECT_LT(info->GetTextExtent(line).x, info->GetClientSize().x) << output << ": " << line;
+            }
+        }
+    }
+}
+
+struct RoomCase {
+    const char* name;
+    int lines;
+    int points;
+    bool output;
+    double share;  // of the window's client height, the map's longer side at least
+};
+
+void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.name; }
+
+class MapRoom : public Preview, public ::testing::WithParamInterface<RoomCase> {};
+
+// The map takes the room the window has, in the cell's own proportions,
+// the summary beside it or below it as leaves the map larger.
+TEST_P(MapRoom, TakesTheRoomItHasInTheCellsProportions) {
+    const RoomCase& c = GetParam();
+    dted::SyntheticCell cell = smallCell();
+    cell.lonLines = c.lines;
+    cell.latPoints = c.points;
+    testing_support::writeSyntheticCell(dir / "s12.dt0", cell);
+    testing_support::writeSyntheticCell(dir / "copy.dt0", cell);
+    PreviewFrame* preview = openPreview(dir / "s12.dt0", c.output ? dir / "copy.dt0" : "");
+    ASSERT_NE(preview, nullptr);
+    const wxRect map = preview->inputPane()->mapRect();
+    EXPECT_GE(std::max(map.width, map.height), c.share * preview->GetClientSize().y)
+        << map.width << " x " << map.height << " in " << preview->GetClientSize().x << " x "
+        << preview->GetClientSize().y;
+    EXPECT_NEAR(static_cast<double>(map.width) / map.height, static_cast<double>(c.lines) / c.points, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, MapRoom,
+                         ::testing::Values(RoomCase{"TallAlone", 61, 121, false, 0.7},
+                                           RoomCase{"SquareAlone", 121, 121, false, 0.6},
+                                           RoomCase{"TallBesideItsOutput", 61, 121, true, 0.4},
+                                           RoomCase{"SquareBesideItsOutput", 121, 121, true, 0.4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Ctrl+W and Escape close the preview, pressed for real.
 TEST_F(Preview, CtrlWAndEscapeCloseIt) {

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, Route,
     ::testing::Values(
         RouteCase{"MenuLoad", [](WindowTest& t) { t.chooseMenu(ID_LOAD); }, kLoadDialog},
-        RouteCase{"MenuSaveTo", [](WindowTest& t) { t.chooseMenu(ID_SAVE); }, kSaveDialog},
+        RouteCase{"MenuNameOutputCell", [](WindowTest& t) { t.chooseMenu(ID_SAVE); }, kSaveDialog},
         RouteCase{"MenuConvert", [](WindowTest& t) { t.chooseMenu(ID_CONVERT); }, kConvert},
         RouteCase{"ConvertButtonIdAsMenu", [](WindowTest& t) { t.chooseMenu(ID_CONVERT_BUTTON); }, kConvert},
         RouteCase{"MenuAbout", [](WindowTest& t) { t.chooseMenu(ID_ABOUT); }, kAbout},
@@ -85,6 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"MenuExit", [](WindowTest& t) { t.chooseMenu(ID_QUIT); }, kQuits},
         RouteCase{"QuitButtonIdAsMenu", [](WindowTest& t) { t.chooseMenu(ID_QUIT_BUTTON); }, kQuits},
         RouteCase{"QuitButton", [](WindowTest& t) { t.click(t.quitButton()); }, kQuits},
+        RouteCase{"CtrlO",
+                  [](WindowTest& t) {
+                      typeInto(t.loadField(), [](wxUIActionSimulator& keys) { keys.Char('o', wxMOD_CONTROL); });
+                  },
+                  kLoadDialog},
+        RouteCase{"CtrlS",
+                  [](WindowTest& t) {
+                      typeInto(t.loadField(), [](wxUIActionSimulator& keys) { keys.Char('s', wxMOD_CONTROL); });
+                  },
+                  kSaveDialog},
         RouteCase{"CtrlQ",
                   [](WindowTest& t) {
                       typeInto(t.loadField(), [](wxUIActionSimulator& keys) { keys.Char('q', wxMOD_CONTROL); });

@@ -175,8 +175,9 @@ TEST_P(MenuItem, HasItsLabelHelpTextAndAccelerator) {
 INSTANTIATE_TEST_SUITE_P(
     Items, MenuItem,
     ::testing::Values(
-        MenuItemCase{0, 0, ID_LOAD, "L&oad\tCtrl+O", "Load DTED file", wxACCEL_CTRL, 'O'},
-        MenuItemCase{0, 1, ID_SAVE, "&Save to...\tCtrl+S", "Save DTED file to...", wxACCEL_CTRL, 'S'},
+        MenuItemCase{0, 0, ID_LOAD, "L&oad...\tCtrl+O", "Load DTED file", wxACCEL_CTRL, 'O'},
+        MenuItemCase{0, 1, ID_SAVE, "&Name output cell...\tCtrl+S", "Choose the file the converted cell is written to",
+                     wxACCEL_CTRL, 'S'},
         MenuItemCase{0, 2, ID_CONVERT, "&Convert\tReturn", "Convert DTED file", wxACCEL_NORMAL, WXK_RETURN},
         MenuItemCase{0, 6, ID_QUIT, "E&xit\tCtrl+Q", "Quit Harlune", wxACCEL_CTRL, 'Q'},
         MenuItemCase{0, 3, ID_CONVERT_FOLDER, "Convert &folder...", "Convert every DTED file in a folder", 0, 0},
