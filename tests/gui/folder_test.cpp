@@ -199,8 +199,9 @@ bool hasTemporaryFile(const std::string& folder) {
 }
 
 TEST_F(FolderConversion, CancelStopsTheRunLeavingNoTemporaryFileAndTheFinishedOutputs) {
-    // Full-size cells, so that Cancel comes while several are in hand.
-    const int cells = 10;
+    // Full-size cells, enough that Cancel comes while several are in hand
+    // even on a fast, idle machine (ten were sometimes all done first).
+    const int cells = 24;
     for (int i = 0; i < cells; ++i) writeSyntheticCell(in + "/n4" + std::to_string(i) + ".dt1", level1Cell(1201));
 
     Summary summary;
@@ -216,11 +217,13 @@ TEST_F(FolderConversion, CancelStopsTheRunLeavingNoTemporaryFileAndTheFinishedOu
                 return false;
             })) << "no cell was ever finished";
             EXPECT_TRUE(waitUntil([&] {
+                if (!progress()) return true;  // finished already: the test below says so
                 const auto labels = labelsOf(progress());
                 return std::find(labels.begin(), labels.end(), "Failures: 0") != labels.end() &&
                        labels[1].rfind("Cells done: ", 0) == 0 &&
                        labels[1].find(" of " + std::to_string(cells)) != std::string::npos;
-            })) << ::testing::PrintToString(labelsOf(progress()));
+            }));
+            ASSERT_NE(progress(), nullptr) << "every cell was done before Cancel could be pressed";
             click(wxDynamicCast(progress()->FindWindow(wxID_CANCEL), wxButton));
             EXPECT_TRUE(waitUntil([&] { return summary.shown; }));
         },
