@@ -30,6 +30,10 @@ const std::vector<Rule> kRules = {
     {RuleId::DesignatorCounts, "designator-counts", W, false, "the level whose counts the cell has"},
     {RuleId::PartialCell, "partial-cell", W, false, "00 for a complete cell, else 01 to 99"},
     {RuleId::AccSubregions, "acc-subregions", W, false, "00, or 02 to 09 accuracy subregions"},
+    {RuleId::FieldText, "field-text", W, false,
+     "printable ASCII from the field's first byte (producer, handling, collection system); capital letters or "
+     "digits as the release markings"},
+    {RuleId::MergeVersion, "merge-version", W, false, "one capital letter, A for a first version"},
     {RuleId::OriginUnreadable, "origin-unreadable", E, true,
      "the UHL's origin as DDDMMSSH: latitude up to 090, longitude up to 180"},
     {RuleId::OriginSwapped, "origin-swapped", W, false, "longitude first, then latitude (first edition swapped them)"},

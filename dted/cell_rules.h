@@ -29,6 +29,8 @@ enum class RuleId {
     DesignatorCounts,
     PartialCell,
     AccSubregions,
+    FieldText,
+    MergeVersion,
     OriginUnreadable,
     OriginSwapped,
     UhlDsiOrigin,

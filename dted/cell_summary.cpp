@@ -164,6 +164,15 @@ CellSummary headerSummary(int lines, int points, const HeaderContext& context) {
     c.verticalDatum = fieldText(cDSIVERTDATUM);
     c.horizontalDatum = fieldText(cDSIHORIDATUM);
     c.partialCell = fieldText(cDSIPARTIALCELL);
+    c.releaseMarkings = fieldText(cDSISECCONT);
+    c.handling = fieldText(cDSISECHAND);
+    c.maintenanceCode = fieldText(cDSIMAINTDESC);
+    c.collectionSystem = fieldText(cDSIDIGISYS);
+    c.uhlAbsoluteVerticalAccuracy = fieldText(cUHLABSVERTACC);
+    c.absoluteHorizontalAccuracy = fieldText(cACCABSHORIACC);
+    c.absoluteVerticalAccuracy = fieldText(cACCABSVERTACC);
+    c.relativeHorizontalAccuracy = fieldText(cACCRELHORIACC);
+    c.relativeVerticalAccuracy = fieldText(cACCRELVERTACC);
 
     c.tapeLabels = context.tapeLabels;
     c.header = checkStoreHeader(context);

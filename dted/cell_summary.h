@@ -79,6 +79,16 @@ struct CellSummary {
     std::string verticalDatum;
     std::string horizontalDatum;
     std::string partialCell;
+    std::string releaseMarkings;
+    std::string handling;
+    std::string maintenanceCode;
+    std::string collectionSystem;
+    // Metres, or NA: the UHL's absolute vertical, then the ACC's four.
+    std::string uhlAbsoluteVerticalAccuracy;
+    std::string absoluteHorizontalAccuracy;
+    std::string absoluteVerticalAccuracy;
+    std::string relativeHorizontalAccuracy;
+    std::string relativeVerticalAccuracy;
 
     int tapeLabels = 0;
     DamageReport damage;

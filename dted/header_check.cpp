@@ -8,6 +8,7 @@
 #include "dted/digit_field.h"
 #include "dted/dted_levels.h"
 #include "dted/header_store.h"
+#include "dted/producer_fields.h"
 
 namespace dted {
 
@@ -166,6 +167,18 @@ private:
         for (Span s : {field::cDSIMAINTDATE, field::cDSIMERDATE, field::cDSIPRODSPECDATE, field::cDSICOMPDATE}) date(s);
         digits(field::cDSIMAINTDESC);
         digits(field::cDSIPRODSPECAM);
+        const struct {
+            Span span;
+            FieldSyntax syntax;
+            RuleId rule;
+        } written[] = {{field::cDSISECCONT, FieldSyntax::Markings, RuleId::FieldText},
+                       {field::cDSISECHAND, FieldSyntax::Text, RuleId::FieldText},
+                       {field::cDSIPRODUCER, FieldSyntax::Text, RuleId::FieldText},
+                       {field::cDSIDIGISYS, FieldSyntax::Text, RuleId::FieldText},
+                       {field::cDSIMERVERNO, FieldSyntax::Letter, RuleId::MergeVersion}};
+        for (const auto& w : written) {
+            if (!followsSyntax(w.syntax, text(w.span))) add(w.rule, w.span, quoted(w.span));
+        }
 
         const std::string vertical = trimmed(text(field::cDSIVERTDATUM));
         // E08: heights above EGM2008, as GDAL names them, which a producer

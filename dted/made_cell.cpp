@@ -46,8 +46,6 @@ void writeUhl(const MadeCellHeader& cell, unsigned char* h) {
     put(h, field::cUHLORIGLAT, "0" + latitude(cell.south));
     putFourDigits(h, field::cUHLLONINTERVAL, cell.lonIntervalTenths);
     putFourDigits(h, field::cUHLLATINTERVAL, cell.latIntervalTenths);
-    put(h, field::cUHLABSVERTACC, "NA");
-    put(h, field::cUHLSECCODE, "U");
     putFourDigits(h, field::cUHLLONCOUNT, cell.lines);
     putFourDigits(h, field::cUHLLATCOUNT, cell.points);
     put(h, field::cUHLMULTIACC, "0");
@@ -57,13 +55,8 @@ void writeDsi(const MadeCellHeader& cell, unsigned char* h) {
     const int north = cell.south + 1;
     const int east = cell.west + 1;
     put(h, field::cDSI, kDsiTag);
-    put(h, field::cDSISECCODE, "U");
     put(h, field::cDSIDTEDLEVEL, "DTED" + std::to_string(cell.level));
     put(h, field::cDSIEDITIONNO, twoDigits(cell.edition));
-    put(h, field::cDSIMERVERNO, "A");
-    put(h, field::cDSIMAINTDATE, "0000");
-    put(h, field::cDSIMERDATE, "0000");
-    put(h, field::cDSIMAINTDESC, "0000");
     put(h, field::cDSIPRODUCER, cell.producer);
     put(h, field::cDSIPRODSPEC, "PRF89020B");
     put(h, field::cDSIPRODSPECAM, "00");
@@ -91,11 +84,14 @@ void writeDsi(const MadeCellHeader& cell, unsigned char* h) {
 
 void writeAcc(unsigned char* h) {
     put(h, field::cACC, kAccTag);
-    put(h, field::cACCABSHORIACC, "NA");
-    put(h, field::cACCABSVERTACC, "NA");
-    put(h, field::cACCRELHORIACC, "NA");
-    put(h, field::cACCRELVERTACC, "NA");
     put(h, field::cACCMULTIACC, "00");
+}
+
+void writeProducerFields(const ProducerValues& values, unsigned char* h) {
+    for (const ProducerField& f : producerFields()) {
+        const std::string text = fieldText(f.syntax, values.*f.value);
+        for (const field::Span& span : f.spans) put(h, span, text);
+    }
 }
 
 }  // namespace
@@ -105,6 +101,7 @@ void writeMadeCellHeader(const MadeCellHeader& cell, unsigned char* header) {
     writeUhl(cell, header);
     writeDsi(cell, header);
     writeAcc(header);
+    writeProducerFields(cell.producerValues, header);
 }
 
 int partialCellIndicator(std::size_t withData, std::size_t posts) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "dted/producer_fields.h"
+
 namespace dted {
 
 struct MadeCellHeader {
@@ -20,6 +22,7 @@ struct MadeCellHeader {
     std::string verticalDatum = "MSL";   // MSL, E96, or E08 for heights kept above EGM2008
     std::string compilationDate;         // YYMM
     int partialCell = 0;                 // 0 complete, else the percentage of posts holding data
+    ProducerValues producerValues;       // security, markings, dates, accuracies
 };
 
 // Writes the UHL, DSI and ACC records (kHeaderLength bytes) to `header`.

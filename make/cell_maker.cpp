@@ -397,6 +397,7 @@ files::Result writeCell(const CellGrid& grid, const CellHeights& heights, int pa
     header.verticalDatum = settings.verticalDatum;
     header.compilationDate = settings.compilationDate;
     header.partialCell = partialCell;
+    header.producerValues = settings.producerValues;
     unsigned char headerBytes[dted::kHeaderLength];
     dted::writeMadeCellHeader(header, headerBytes);
 

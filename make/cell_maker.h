@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/cell_report.h"
+#include "dted/producer_fields.h"
 #include "make/cell_grid.h"
 #include "make/gdal_source.h"
 #include "make/resampling.h"
@@ -25,6 +26,7 @@ struct MakeSettings {
     // that takes them there.
     std::map<std::string, std::string> heightOperations;
     std::string compilationDate;  // YYMM
+    dted::ProducerValues producerValues;
     bool force = false;
     bool sync = false;
 };

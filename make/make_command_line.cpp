@@ -17,6 +17,7 @@ const char* const kUsage =
     "                    [--resampling nearest|bilinear|cubic|average] [--band N]\n"
     "                    [--source-nodata V] [--producer TEXT] [--edition NN]\n"
     "                    [--vertical-datum MSL|E96] [--keep-heights]\n"
+    "                    [HEADER OPTIONS]\n"
     "                    [--source-vertical-datum egm96|egm2008|ellipsoid|as-labelled]\n"
     "                    [-j N] [--force | --skip-existing] [--sync] [-q]\n"
     "                    [--progress-lines] [--shard K/N] [--allow-remote-sources]\n"
@@ -46,6 +47,7 @@ const char* const kUsage =
     "                       source's own nodata (a fill value such as -32000)\n"
     "  --producer TEXT      the DSI's producer, up to 8 characters\n"
     "  --edition NN         the DSI's edition, 1 to 99 (default 1)\n"
+    "  --compilation-date YYMM  the DSI's compilation date (default: this month)\n"
     "  --vertical-datum D   MSL (default) or E96: the DSI's label for EGM96 heights\n"
     "  --source-vertical-datum S\n"
     "                       what the sources' heights are above, for sources\n"
@@ -72,6 +74,19 @@ const char* const kUsage =
     "                       would make (e010/n45.dt2), one a line; make none\n"
     "  -h, --help           show this help\n"
     "  --version            show the version\n"
+    "\n"
+    "Header options, each written where the standard places it:\n"
+    "  --security S|C|R|U   security classification, UHL and DSI (default U)\n"
+    "  --release-markings XX  DSI control and release markings (default blank)\n"
+    "  --handling TEXT      DSI handling description, up to 27 characters\n"
+    "  --merge-version L    DSI match/merge version, A to Z (default A)\n"
+    "  --maintenance-date YYMM, --merge-date YYMM\n"
+    "                       DSI dates (default 0000: none)\n"
+    "  --maintenance-code NNNN  DSI maintenance description (default 0000)\n"
+    "  --collection-system TEXT  DSI collection system, up to 10 characters\n"
+    "  --absolute-horizontal-accuracy M, --absolute-vertical-accuracy M,\n"
+    "  --relative-horizontal-accuracy M, --relative-vertical-accuracy M\n"
+    "                       accuracies in whole metres, UHL and ACC (default NA)\n"
     "\n"
     "Exit status: 0 all made (or skipped), 1 any failed or none made, 2 usage\n"
     "error.\n"
@@ -132,6 +147,18 @@ bool readHeight(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+// The producer's header field an option sets, if it is one.
+const dted::ProducerField* producerField(const std::string& arg) {
+    for (const auto& field : dted::producerFields()) {
+        if (batch::isOption(arg, field.option)) return &field;
+    }
+    return nullptr;
+}
+
+bool takesValue(const dted::ProducerField& field, const std::string& value) {
+    return !value.empty() && value.size() <= dted::widthOf(field) && dted::followsSyntax(field.syntax, value);
 }
 
 bool printable(const std::string& text) {
@@ -219,6 +246,19 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
                 command.usageError = "--producer needs up to 8 printable ASCII characters";
             }
             command.producer = value;
+        } else if (const dted::ProducerField* field = producerField(arg)) {
+            if (!valueOf(field->option) || !takesValue(*field, value)) {
+                command.usageError = std::string(field->option) + " needs " + dted::syntaxWords(field->syntax);
+                if (field->syntax == dted::FieldSyntax::Text)
+                    command.usageError += ", up to " + std::to_string(dted::widthOf(*field)) + " characters";
+            }
+            command.producerValues.*field->value = value;
+        } else if (batch::isOption(arg, "--compilation-date")) {
+            if (!valueOf("--compilation-date") || value.size() != 4 || value == "0000" ||
+                !dted::followsSyntax(dted::FieldSyntax::YearMonth, value)) {
+                command.usageError = "--compilation-date needs YYMM with a month from 01 to 12";
+            }
+            command.compilationDate = value;
         } else if (batch::isOption(arg, "--edition")) {
             if (!valueOf("--edition") || !batch::readNumber(value, 1, 99, command.edition)) {
                 command.usageError = "--edition needs a number from 1 to 99";

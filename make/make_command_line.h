@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dted/producer_fields.h"
 #include "make/cell_grid.h"
 #include "make/resampling.h"
 #include "make/vertical_datum.h"
@@ -22,6 +23,8 @@ struct MakeCommand {
     Resampling resampling = Resampling::Bilinear;
     std::string producer;                  // --producer, up to 8 characters
     int edition = 1;                       // --edition, 1 to 99
+    std::string compilationDate;           // --compilation-date YYMM; empty: this month
+    dted::ProducerValues producerValues;   // --security, --handling, the accuracies...
     std::string verticalDatum = "MSL";     // --vertical-datum, MSL or E96
     SourceVerticalDatum sourceVerticalDatum = SourceVerticalDatum::FromSource;  // --source-vertical-datum
     bool keepHeights = false;              // --keep-heights: EGM2008 heights kept, labelled E08

@@ -141,7 +141,8 @@ int runMake(const MakeCommand& command) {
     settings.edition = command.edition;
     settings.verticalDatum = inspection.keptAboveEgm2008 ? "E08" : command.verticalDatum;
     settings.heightOperations = inspection.heightOperations;
-    settings.compilationDate = compilationDate();
+    settings.compilationDate = command.compilationDate.empty() ? compilationDate() : command.compilationDate;
+    settings.producerValues = command.producerValues;
     settings.force = command.force;
     settings.sync = command.sync;
 

@@ -84,9 +84,38 @@ std::string degreesText(double angle, char positive, char negative) {
     return formatted("%.6f", angle < 0 ? -angle : angle) + " " + (angle < 0 ? negative : positive);
 }
 
+// "U (UHL: U)", then the markings and handling a producer gave.
+std::string securityText(const dted::CellSummary& s) {
+    std::string text = s.dsiSecurityCode + " (UHL: " + s.uhlSecurityCode + ")";
+    if (!s.releaseMarkings.empty()) text += ", markings " + s.releaseMarkings;
+    if (!s.handling.empty()) text += ", handling " + s.handling;
+    return text;
+}
+
+std::string metres(const std::string& accuracy) {
+    const bool known = !accuracy.empty() && accuracy.find_first_not_of("0123456789") == std::string::npos;
+    return known ? std::to_string(std::stoi(accuracy)) + " m" : accuracy.empty() ? "blank" : accuracy;
+}
+
+bool anyAccuracy(const dted::CellSummary& s) {
+    for (const std::string* a :
+         {&s.uhlAbsoluteVerticalAccuracy, &s.absoluteHorizontalAccuracy, &s.absoluteVerticalAccuracy,
+          &s.relativeHorizontalAccuracy, &s.relativeVerticalAccuracy}) {
+        if (!a->empty() && *a != "NA") return true;
+    }
+    return false;
+}
+
+// "absolute 30 m horizontal, 5 m vertical (UHL: 5 m); relative NA, NA".
+std::string accuracyText(const dted::CellSummary& s) {
+    return "absolute " + metres(s.absoluteHorizontalAccuracy) + " horizontal, " + metres(s.absoluteVerticalAccuracy) +
+           " vertical (UHL: " + metres(s.uhlAbsoluteVerticalAccuracy) + "); relative " +
+           metres(s.relativeHorizontalAccuracy) + " horizontal, " + metres(s.relativeVerticalAccuracy) + " vertical";
+}
+
 std::vector<SummaryLine> summaryLines(const dted::CellSummary& s) {
     const dted::ElevationStatistics& h = s.heights;
-    return {
+    std::vector<SummaryLine> lines = {
         {"level", levelText(s)},
         {"origin", angleText(s.originLat, 'N', 'S') + ", " + angleText(s.originLon, 'E', 'W') + " (" + s.originLatText +
                        " " + s.originLonText + ", south-west corner)"},
@@ -100,7 +129,7 @@ std::vector<SummaryLine> summaryLines(const dted::CellSummary& s) {
         {"dates", "maintenance " + dateText(s.maintenanceDate) + ", merge " + dateText(s.mergeDate) + ", compilation " +
                       dateText(s.compilationDate)},
         {"datums", "horizontal " + s.horizontalDatum + ", vertical " + s.verticalDatum},
-        {"security", s.dsiSecurityCode + " (UHL: " + s.uhlSecurityCode + ")"},
+        {"security", securityText(s)},
         {"partial cell", partialCellText(s.partialCell)},
         {"elevation", heightsText(h)},
         {"void posts", std::to_string(h.voidPosts) + formatted(" (%.2f %%)", h.voidPercent())},
@@ -108,6 +137,13 @@ std::vector<SummaryLine> summaryLines(const dted::CellSummary& s) {
         {"header", headerText(s.header)},
         {"tape labels", s.tapeLabels ? std::to_string(s.tapeLabels) : "none"},
     };
+    // What a producer gave beyond the usual, after the security line; the
+    // lines are left out where the cell says nothing (blank, NA).
+    auto after =
+        std::find_if(lines.begin(), lines.end(), [](const SummaryLine& l) { return l.label == "security"; }) + 1;
+    if (!s.collectionSystem.empty()) after = lines.insert(after, {"collection", s.collectionSystem}) + 1;
+    if (anyAccuracy(s)) lines.insert(after, {"accuracy", accuracyText(s)});
+    return lines;
 }
 
 std::size_t valueColumn(const std::vector<SummaryLine>& lines) {

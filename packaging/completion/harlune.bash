@@ -66,7 +66,10 @@ _harlune() {
         ;;
     harlune-make)
         options="-o --level --bounds --resampling --band --source-nodata --producer --edition --vertical-datum
-                 --source-vertical-datum --keep-heights -j --force
+                 --source-vertical-datum --keep-heights --compilation-date --security --release-markings
+                 --handling --merge-version --maintenance-date --merge-date --maintenance-code --collection-system
+                 --absolute-horizontal-accuracy --absolute-vertical-accuracy --relative-horizontal-accuracy
+                 --relative-vertical-accuracy -j --force
                  --skip-existing --sync -q --progress-lines --shard --list-cells --help --version"
         case $previous in
         -o) _harlune_folders "$word"; return ;;
@@ -77,7 +80,12 @@ _harlune() {
             mapfile -t COMPREPLY < <(compgen -W "egm96 egm2008 ellipsoid as-labelled" -- "$word")
             return
             ;;
-        --bounds | --band | --source-nodata | --producer | --edition | -j | --shard) return ;;
+        --security) mapfile -t COMPREPLY < <(compgen -W "U R C S" -- "$word"); return ;;
+        --bounds | --band | --source-nodata | --producer | --edition | -j | --shard | --compilation-date | \
+            --release-markings | --handling | --merge-version | --maintenance-date | --merge-date | \
+            --maintenance-code | --collection-system | --absolute-*-accuracy | --relative-*-accuracy)
+            return
+            ;;
         esac
         ;;
     *)

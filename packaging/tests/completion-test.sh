@@ -42,7 +42,7 @@ cases=(
     "harlune-check,--|--help,--json,--max-void,--strict,--version"
     "harlune-check,--max-void,|"
     "harlune-make,|N46.DT2,n45.dt1,n45.dt1.bak,n45.dt1.gz,notes.txt,pic.png,sub,tiles.zip,w1.dt0,with space.dt1,x.dt3"
-    "harlune-make,--re|--resampling"
+    "harlune-make,--res|--resampling"
     "harlune-make,--resampling,|average,bilinear,cubic,nearest"
     "harlune-make,--vertical-datum,|E96,MSL"
     "harlune-make,--source-vertical-datum,|as-labelled,egm2008,egm96,ellipsoid"

@@ -7,6 +7,7 @@ where the source cannot give a sound cell. Fixtures are made here, small.
 
 Usage: make_gdal.py HARLUNE_MAKE HARLUNE_INFO HARLUNE_CONVERT REAL_CELLS_DIR
 """
+import json
 import os
 import shutil
 import subprocess
@@ -157,6 +158,45 @@ class MakeTest(unittest.TestCase):
                     "DTED_PartialCellIndicator": "00"}
         for key, value in expected.items():
             self.assertEqual(meta[key], value, key)
+
+        # Every field a producer sets, read back by GDAL, by harlune-info and,
+        # where GDAL says nothing of it, as bytes at the standard's offsets.
+        options = {  # option: (value, GDAL's key and text, harlune-info's key and text)
+            "--security": ("S", "DTED_SecurityCode_UHL", "S  ", "uhl_security_code", "S"),
+            "--release-markings": ("DS", None, None, "release_markings", "DS"),
+            "--handling": ("HANDLE VIA CHANNELS", None, None, "handling", "HANDLE VIA CHANNELS"),
+            "--merge-version": ("B", "DTED_MatchMergeVersion", "B", "merge_version", "B"),
+            "--maintenance-date": ("2405", "DTED_MaintenanceDate", "2405", "maintenance_date", "2405"),
+            "--merge-date": ("2406", "DTED_MatchMergeDate", "2406", "merge_date", "2406"),
+            "--maintenance-code": ("0012", "DTED_MaintenanceDescription", "0012", "maintenance_code", "0012"),
+            "--compilation-date": ("2411", "DTED_CompilationDate", "2411", "compilation_date", "2411"),
+            "--collection-system": ("SRTM X", "DTED_DigitizingSystem", "SRTM X    ", "collection_system", "SRTM X"),
+            "--absolute-horizontal-accuracy": ("20", "DTED_HorizontalAccuracy", "0020",
+                                               "absolute_horizontal_accuracy", "0020"),
+            "--absolute-vertical-accuracy": ("16", "DTED_VerticalAccuracy_ACC", "0016",
+                                             "uhl_absolute_vertical_accuracy", "0016"),
+            "--relative-horizontal-accuracy": ("15", "DTED_RelHorizontalAccuracy", "0015",
+                                               "relative_horizontal_accuracy", "0015"),
+            "--relative-vertical-accuracy": ("6", "DTED_RelVerticalAccuracy", "0006",
+                                             "relative_vertical_accuracy", "0006"),
+        }
+        arguments = [word for option, (value, *_) in options.items() for word in (option, value)]
+        self.make("--force", *arguments, self.path("s.tif"))
+        cell = os.path.join(self.out, "e010/n45.dt0")
+        _, meta = read_cell(cell)
+        info = json.loads(subprocess.run([INFO, "--json", cell], capture_output=True, text=True).stdout)
+        self.assertTrue(info["sound"], info["header_findings"])
+        for option, (value, gdal_key, gdal_text, info_key, info_text) in options.items():
+            with self.subTest(option=option):
+                if gdal_key:
+                    self.assertEqual(meta[gdal_key], gdal_text)
+                self.assertEqual(info[info_key], info_text)
+        with open(cell, "rb") as f:
+            header = f.read(3428)
+        self.assertEqual(header[84:86], b"DS")
+        self.assertEqual(header[86:113], b"HANDLE VIA CHANNELS".ljust(27))
+        self.assertEqual(meta["DTED_SecurityCode_DSI"], "S")
+        self.assertEqual(meta["DTED_VerticalAccuracy_UHL"], "0016")
 
     def test_square_source_above_50_degrees_spans_the_whole_degree(self):
         """GDAL's own writer keeps the west half of such a source; the cell

@@ -272,6 +272,16 @@ TEST(MakeCommandLine, RefusesWhatMakesNoSense) {
         {{"-o", "out", "--source-vertical-datum", "navd88", "a.tif"}, "--source-vertical-datum needs egm96"},
         {{"-o", "out", "--source-nodata", "-32000m", "a.tif"}, "--source-nodata needs a number"},
         {{"-o", "out", "--source-nodata", "nan", "a.tif"}, "--source-nodata needs a number"},
+        {{"-o", "out", "--security", "T", "a.tif"}, "--security needs S, C, R or U"},
+        {{"-o", "out", "--release-markings", "ABC", "a.tif"}, "--release-markings needs up to two capital"},
+        {{"-o", "out", "--handling", "", "a.tif"}, "--handling needs printable ASCII"},
+        {{"-o", "out", "--collection-system", "ELEVEN CHRS", "a.tif"}, "--collection-system needs printable"},
+        {{"-o", "out", "--merge-version", "a", "a.tif"}, "--merge-version needs one capital letter"},
+        {{"-o", "out", "--maintenance-date", "2413", "a.tif"}, "--maintenance-date needs YYMM"},
+        {{"-o", "out", "--compilation-date", "0000", "a.tif"}, "--compilation-date needs YYMM"},
+        {{"-o", "out", "--maintenance-code", "12", "a.tif"}, "--maintenance-code needs four digits"},
+        {{"-o", "out", "--absolute-vertical-accuracy", "-3", "a.tif"}, "--absolute-vertical-accuracy needs whole"},
+        {{"-o", "out", "--relative-horizontal-accuracy", "10000", "a.tif"}, "--relative-horizontal-accuracy needs"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"harlune-make"};

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <string>
 
 #include "cell_builder.h"
 #include "dted/byte_order.h"
@@ -32,7 +33,12 @@ Bytes soundCell(int latitude = 45, int longitude = 10) {
     return syntheticCellBytes(cell);
 }
 
-void put(Bytes& cell, field::Span f, const char* text) { std::memcpy(cell.data() + f.offset, text, f.width); }
+// `text`, blank-padded to the field's width.
+void put(Bytes& cell, field::Span f, const char* text) {
+    std::string value(text);
+    value.resize(f.width, ' ');
+    std::memcpy(cell.data() + f.offset, value.data(), f.width);
+}
 
 unsigned char* recordAt(Bytes& cell, int r) { return cell.data() + dted::kHeaderLength + r * kRecord; }
 
@@ -138,6 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "DSIPARTIALCELL at offset 369", 0},
         DefectCase{"AccSubregionsOne", [](Bytes& b) { put(b, field::cACCMULTIACC, "01"); }, "acc-subregions",
                    "ACCMULTIACC at offset 783", 0},
+        DefectCase{"MarkingsLowerCase", [](Bytes& b) { put(b, field::cDSISECCONT, "ds"); }, "field-text",
+                   "DSISECCONT at offset 84", 0},
+        DefectCase{"HandlingWithAControlCharacter", [](Bytes& b) { put(b, field::cDSISECHAND, "VIA\tX"); },
+                   "field-text", "DSISECHAND at offset 86", 0},
+        DefectCase{"ProducerRightJustified", [](Bytes& b) { put(b, field::cDSIPRODUCER, "   USGS"); }, "field-text",
+                   "DSIPRODUCER at offset 182", 0},
+        DefectCase{"CollectionSystemNotText", [](Bytes& b) { put(b, field::cDSIDIGISYS, "\x01"); }, "field-text",
+                   "DSIDIGISYS at offset 229", 0},
+        DefectCase{"MergeVersionDigit", [](Bytes& b) { put(b, field::cDSIMERVERNO, "1"); }, "merge-version",
+                   "DSIMERVERNO at offset 169", 0},
         DefectCase{"AccuracyNotDigits", [](Bytes& b) { put(b, field::cACCABSVERTACC, "12m "); }, "field-digits",
                    "ACCABSVERTACC at offset 735", 0},
         DefectCase{"CompleteWithVoids", [](Bytes& b) { setPost(b, 7, 7, dted::kVoidElevation); },
