@@ -40,6 +40,7 @@ enum class RuleId {
     CountsLevel,
     CountsZone,
     NameOrigin,
+    NameLevel,
     FileLength,
     PartialCellVoids,
     HeightRange,
