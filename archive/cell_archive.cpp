@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -44,8 +45,8 @@ std::string errorOf(archive* a, const char* otherwise) {
 
 }  // namespace
 
-ArchiveReader::ArchiveReader(const std::string& path)
-    : path_(path), archive_(archive_read_new()), raw_(isGzippedFile(path)) {
+ArchiveReader::ArchiveReader(const std::string& path, ArchiveLimits limits)
+    : path_(path), limits_(limits), archive_(archive_read_new()), raw_(isGzippedFile(path)) {
     archive_read_support_filter_gzip(archive_);
     if (raw_) {
         archive_read_support_format_raw(archive_);
@@ -72,6 +73,28 @@ ArchiveReader::~ArchiveReader() {
     if (fd_ >= 0) files::closeKeepingError(fd_);
 }
 
+// A compressed tar is inflated as one stream, entries passed over included,
+// which the first filter's count of bytes measures, and the entry ahead,
+// whose stated size is passed over whole unless it is a cell's: it is
+// counted before, not after, inflating it. A zip's entries are inflated one
+// by one, and only those read.
+bool ArchiveReader::pastLimits(std::uint64_t ahead) {
+    const la_int64_t streamed = archive_filter_bytes(archive_, 0);
+    const std::uint64_t inflated =
+        std::max(inflated_, static_cast<std::uint64_t>(std::max<la_int64_t>(streamed, 0)) + ahead);
+    if (inflated > limits_.inflatedBytes) {
+        failure_ = "the archive inflates to more than " + std::to_string(limits_.inflatedBytes) +
+                   " bytes, more than any delivery of cells";
+        return true;
+    }
+    if (entries_ > limits_.entries) {
+        failure_ = "the archive holds more than " + std::to_string(limits_.entries) +
+                   " entries, more than any delivery of cells";
+        return true;
+    }
+    return false;
+}
+
 ArchiveReader::Next ArchiveReader::next(std::string& name) {
     if (!opened_) return Next::Failed;
     for (;;) {
@@ -80,6 +103,12 @@ ArchiveReader::Next ArchiveReader::next(std::string& name) {
         if (status == ARCHIVE_EOF) return Next::End;
         if (status < ARCHIVE_WARN) {
             failure_ = errorOf(archive_, "the archive is damaged");
+            return Next::Failed;
+        }
+        ++entries_;
+        const la_int64_t stated = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        if (pastLimits(static_cast<std::uint64_t>(std::max<la_int64_t>(stated, 0)))) {
+            opened_ = false;
             return Next::Failed;
         }
         entryRead_ = 0;
@@ -108,10 +137,12 @@ ssize_t ArchiveReader::read(unsigned char* buffer, std::size_t length) {
         return -1;
     }
     entryRead_ += static_cast<std::size_t>(got);
+    inflated_ += static_cast<std::uint64_t>(got);
     if (entryRead_ > dted::kLongestCellFile) {
         failure_ = "the entry is longer than any DTED cell";
         return -1;
     }
+    if (pastLimits(0)) return -1;
     return static_cast<ssize_t>(got);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,20 @@ struct archive;
 
 namespace cell_archive {
 
+// How far an archive is read before it is taken for a trap (a decompression
+// bomb, or a listing no delivery has) and refused as a whole. The whole globe
+// is 64,800 one-degree cells; a delivery of every one with a few side files
+// each stays below the entries. Every land cell of the globe at Level 2, some
+// 26,000 of at most 26 MB each, stays below the bytes, with room to spare for
+// side files; a bomb stops there instead of inflating without end.
+struct ArchiveLimits {
+    std::size_t entries = 100000;
+    std::uint64_t inflatedBytes = std::uint64_t{1} << 40;
+};
+
 class ArchiveReader {
 public:
-    explicit ArchiveReader(const std::string& path);
+    explicit ArchiveReader(const std::string& path, ArchiveLimits limits = {});
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
@@ -28,7 +40,8 @@ public:
     // Moves to the next entry whose name is a cell's (DT0, DT1 or DT2 in any
     // case; the one file of a gzipped cell). Cell: `name` is its safe path
     // inside the archive. Refused: `name` is the entry's name as stored, and
-    // failure() why. Failed: the archive cannot be read further (failure()).
+    // failure() why. Failed: the archive cannot be read further (failure()),
+    // also once it goes past its limits.
     Next next(std::string& name);
 
     // The entry's next bytes: how many, 0 at its end, -1 when it is damaged
@@ -44,10 +57,15 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
+    bool pastLimits(std::uint64_t ahead);
+
     std::string path_;
+    ArchiveLimits limits_;
     archive* archive_ = nullptr;
     int fd_ = -1;
-    std::size_t entryRead_ = 0;  // bytes of the current entry read so far
+    std::size_t entries_ = 0;     // entries met so far, cells or not
+    std::uint64_t inflated_ = 0;  // bytes of entries read so far
+    std::size_t entryRead_ = 0;   // bytes of the current entry read so far
     bool raw_ = false;  // a single gzipped file, no archive format around it
     bool opened_ = false;
     std::string failure_;

@@ -11,7 +11,8 @@ const char* const kNotRead = "archives are read by the Linux build only; unpack 
 
 }  // namespace
 
-ArchiveReader::ArchiveReader(const std::string& path) : path_(path), failure_(kNotRead) {}
+ArchiveReader::ArchiveReader(const std::string& path, ArchiveLimits limits)
+    : path_(path), limits_(limits), failure_(kNotRead) {}
 
 ArchiveReader::~ArchiveReader() = default;
 

@@ -46,6 +46,9 @@ const std::vector<Rule> kRules = {
     {RuleId::CountsLevel, "counts-level", E, false, "121, 1201 or 3601 points of 2 lines or more"},
     {RuleId::CountsZone, "counts-zone", W, false, "as many longitude lines as the latitude zone has"},
     {RuleId::NameOrigin, "name-origin", W, false, "a name and folder naming the origin: e010/n45.dt1 at 45 N 10 E"},
+    // Every program takes a cell's level from its name, so a name of another
+    // level makes a cell no program converts.
+    {RuleId::NameLevel, "name-level", E, false, "a name ending in .dt0, .dt1 or .dt2 as the counts' level"},
     {RuleId::FileLength, "file-length", E, true, "exactly the records the counts say, nothing after them"},
     {RuleId::PartialCellVoids, "partial-cell-voids", W, false, "a partial-cell indicator that fits the void posts"},
     {RuleId::HeightRange, "height-range", W, false, "heights from -12000 to 9000 m"},

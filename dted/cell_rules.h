@@ -42,6 +42,7 @@ enum class RuleId {
     CountsLevel,
     CountsZone,
     NameOrigin,
+    NameLevel,
     FileLength,
     PartialCellVoids,
     HeightRange,

@@ -96,6 +96,7 @@ public:
         counts(lines, points);
         const std::optional<int> level = lines && points ? levelOfCounts(*lines, *points) : std::nullopt;
         designator(level);
+        nameLevel(level);
         intervals(level, zone);
         if (level && zone && *lines != kLinesPerZone[*level][*zone]) {
             add(RuleId::CountsZone, field::cUHLLONCOUNT,
@@ -318,6 +319,18 @@ private:
                 std::to_string(*context_.dataBytes) + " bytes of records where " + std::to_string(*lines) +
                     " lines of " + std::to_string(*points) + " points take " + std::to_string(wanted) +
                     (longer ? " (" + std::to_string(*context_.dataBytes - wanted) + " bytes more)" : " (cut short)"));
+    }
+
+    void nameLevel(std::optional<int> countsLevel) {
+        const std::string extension = std::filesystem::path(context_.path).extension().string();
+        if (!countsLevel || extension.size() != 4 || std::tolower(static_cast<unsigned char>(extension[1])) != 'd' ||
+            std::tolower(static_cast<unsigned char>(extension[2])) != 't')
+            return;
+        const int named = extension[3] - '0';
+        if (isKnownLevel(named) && named != *countsLevel) {
+            addFile(RuleId::NameLevel, "named " + std::filesystem::path(context_.path).filename().string() +
+                                           " with the counts of Level " + std::to_string(*countsLevel));
+        }
     }
 
     // e010/n45.dt1 holds the cell at 45 N 10 E, as producers file them.

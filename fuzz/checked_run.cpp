@@ -3,10 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "dted/digit_field.h"
 #include "dted/header_check.h"
@@ -19,63 +15,11 @@ namespace {
 
 const Bytes kOlderOutput = {'o', 'l', 'd', 'e', 'r'};
 
-// Made once per process and removed at exit; every run leaves it empty.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/harlune-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) broken("a scratch folder can be made");
-        path_ = pattern;
-    }
-    ~ScratchFolder() { ::rmdir(path_.c_str()); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string operator/(const char* name) const { return path_ + "/" + name; }
-
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string path_;
-};
-
-ScratchFolder& scratch() {
-    static ScratchFolder folder;
-    return folder;
-}
-
-void writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) broken("the scratch folder takes the input");
-}
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    Bytes bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool isValidCount(std::optional<int> count) { return count && *count >= 1 && *count <= dted::kMaxCount; }
 
 }  // namespace
-
-void broken(const std::string& promise) {
-    std::fprintf(stderr, "Broken promise: %s\n", promise.c_str());
-    std::abort();
-}
 
 ExpectedRead expectedRead(const Bytes& input) {
     const auto tagAt = [&input](std::size_t offset, const char* tag) {

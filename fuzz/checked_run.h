@@ -9,10 +9,9 @@
 
 #include "dted/cell_rules.h"
 #include "dted/convert_command.h"
+#include "scratch.h"
 
 namespace fuzzing {
-
-using Bytes = std::vector<unsigned char>;
 
 struct CheckedRun {
     dted::ConvertOutcome outcome;
@@ -41,11 +40,5 @@ ExpectedRead expectedRead(const Bytes& input);
 // What the header of a readable cell named `inputName` breaks, by the rule
 // table, with the file's length as it is.
 dted::Findings headerFindings(const Bytes& input, const ExpectedRead& read, const char* inputName);
-
-[[noreturn]] void broken(const std::string& promise);
-
-inline void require(bool holds, const char* promise) {
-    if (!holds) broken(promise);
-}
 
 }  // namespace fuzzing

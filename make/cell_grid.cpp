@@ -17,6 +17,7 @@ constexpr int kSouthmost = -90;
 constexpr int kNorthmost = 89;
 constexpr int kWestmost = -180;
 constexpr int kEastmost = 179;
+constexpr double kRound = 360;
 // Footprint edges this close to a whole degree lie on it: rounding in the
 // coordinates, not a sliver of the next cell.
 constexpr double kOnDegree = 1e-7;
@@ -53,13 +54,27 @@ std::string cellPath(CellId cell, int level) {
 }
 
 std::vector<CellId> cellsMeeting(const Bounds& box) {
-    int west = 0, east = 0, south = 0, north = 0;
-    cellRange(box.west, box.east, kWestmost, kEastmost, west, east);
+    if (!std::isfinite(box.west) || !std::isfinite(box.east) || !std::isfinite(box.south) || !std::isfinite(box.north))
+        return {};
+    int south = 0, north = 0;
     cellRange(box.south, box.north, kSouthmost, kNorthmost, south, north);
+    // A source's longitudes may run past 180° (a GeoTIFF from 0° to 360°,
+    // one across the antimeridian from 179° to 181°): the box is taken
+    // round the globe, west edge first, and what lies past 180° is the
+    // cells west of Greenwich.
+    const double turns = std::floor((box.west - kWestmost) / kRound);
+    const double west = box.west - turns * kRound;
+    const double east = std::min(box.east - turns * kRound, west + kRound);
     std::vector<CellId> cells;
-    for (int lon = west; lon <= east; ++lon) {
-        for (int lat = south; lat <= north; ++lat) cells.push_back({lat, lon});
+    for (double shift : {0.0, kRound}) {
+        int first = 0, last = 0;
+        cellRange(west - shift, east - shift, kWestmost, kEastmost, first, last);
+        for (int lon = first; lon <= last; ++lon) {
+            for (int lat = south; lat <= north; ++lat) cells.push_back({lat, lon});
+        }
     }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     return cells;
 }
 

@@ -348,14 +348,24 @@ SourceFacts GdalSource::facts() const {
     std::vector<int> ok(x.size(), 0);
     GDALGenImgProjTransform(toWgs84, FALSE, static_cast<int>(x.size()), x.data(), y.data(), z.data(), ok.data());
     GDALDestroyGenImgProjTransformer(toWgs84);
-    SourceFacts facts{{180, 90, -180, -90}, 0};
+    // Longitudes as GDAL gives them may jump by 360° where the source
+    // crosses the antimeridian (a UTM zone 60 source from 179° E to 179° W):
+    // the footprint is the narrower of the two ways round, from -180° to
+    // 180° or from 0° to 360°.
+    Bounds ways[2] = {{540, 90, -540, -90}, {540, 90, -540, -90}};
     for (std::size_t i = 0; i < x.size(); ++i) {
         if (!ok[i]) continue;
-        facts.footprint.west = std::min(facts.footprint.west, x[i]);
-        facts.footprint.east = std::max(facts.footprint.east, x[i]);
-        facts.footprint.south = std::min(facts.footprint.south, y[i]);
-        facts.footprint.north = std::max(facts.footprint.north, y[i]);
+        const double lon = std::remainder(x[i], 360.0);
+        const double lons[2] = {lon, lon < 0 ? lon + 360 : lon};
+        for (int way = 0; way < 2; ++way) {
+            ways[way].west = std::min(ways[way].west, lons[way]);
+            ways[way].east = std::max(ways[way].east, lons[way]);
+            ways[way].south = std::min(ways[way].south, y[i]);
+            ways[way].north = std::max(ways[way].north, y[i]);
+        }
     }
+    SourceFacts facts{ways[0], 0};
+    if (ways[1].east - ways[1].west < ways[0].east - ways[0].west) facts.footprint = ways[1];
     const double rows = std::max(1, height_ - 1);
     facts.spacingArcSeconds = (facts.footprint.north - facts.footprint.south) / rows * kArcSecondsPerDegree;
     return facts;
@@ -388,13 +398,28 @@ std::optional<LinearPlacement> GdalSource::linearPlacement(const CellGrid& grid)
     return placement;
 }
 
+// A source in geographic degrees takes longitudes as its own pixels run: a
+// cell at 170° W lies at 190° E in a source from 180° to 360°.
+int GdalSource::turnsToSource(CellId cell) const {
+    if (!centreLongitude_) {
+        void* toWgs84 = GDALCreateGenImgProjTransformer3(crs_.c_str(), geoTransform_, wgs84().c_str(), nullptr);
+        double x = width_ / 2.0, y = height_ / 2.0, z = 0;
+        int ok = 0;
+        if (toWgs84) GDALGenImgProjTransform(toWgs84, FALSE, 1, &x, &y, &z, &ok);
+        if (toWgs84) GDALDestroyGenImgProjTransformer(toWgs84);
+        centreLongitude_ = ok && std::isfinite(x) ? x : 0;
+    }
+    return static_cast<int>(std::round((*centreLongitude_ - (cell.west + 0.5)) / 360));
+}
+
 void GdalSource::exactPlaces(const CellGrid& grid, int n, double* x, double* y, int* ok) const {
     if (!transformer_ || !(transformerCell_ == grid.cell)) {
         if (transformer_) GDALDestroyGenImgProjTransformer(transformer_);
         // The cell as an image whose pixel centres are the posts: line (x)
         // and point (y, from the south) at (line + 1/2, point + 1/2). The
         // level does not change the degrees, so one serves every level.
-        const double cell[6] = {static_cast<double>(grid.cell.west), 1, 0, static_cast<double>(grid.cell.south), 0, 1};
+        const double cell[6] = {
+            grid.cell.west + turnsToSource(grid.cell) * 360.0, 1, 0, static_cast<double>(grid.cell.south), 0, 1};
         transformer_ = GDALCreateGenImgProjTransformer3(wgs84().c_str(), cell, crs_.c_str(), geoTransform_);
         transformerCell_ = grid.cell;
     }

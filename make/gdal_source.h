@@ -83,6 +83,8 @@ private:
     GdalSource() = default;
     // `key` names the source and band among every source of the run.
     bool prepare(int band, std::optional<double> declaredNoData, const std::string& key, SourceRefusal& refusal);
+    // Whole turns of 360° from `cell`'s longitudes to the source's own.
+    int turnsToSource(CellId cell) const;
     // The exact way from posts (line, point) of `grid` to pixel places.
     void exactPlaces(const CellGrid& grid, int n, double* x, double* y, int* ok) const;
     const PostPlaces& placesFor(const CellGrid& grid) const;
@@ -101,6 +103,7 @@ private:
     bool masked_ = false;  // a mask band beyond nodata: alpha or an internal mask
     double scale_ = 1;      // to metres, the source's scale and feet included
     double offset_ = 0;
+    mutable std::optional<double> centreLongitude_;  // of the middle pixel, as GDAL gives it
     mutable void* transformer_ = nullptr;  // for the cell last asked about
     mutable CellId transformerCell_{-999, -999};
     mutable std::unique_ptr<PostPlaces> places_;  // for the cell and level last asked about

@@ -11,9 +11,15 @@ namespace {
 constexpr double kMeetingMargin = 1.0 / 3600;
 constexpr double kArcSecondsPerDegree = 3600;
 
+// A footprint may run past 180° (from 179° to 181°), so a cell meets it
+// also a whole turn east or west.
 bool meets(const Bounds& footprint, CellId cell) {
-    return footprint.west <= cell.west + 1 + kMeetingMargin && footprint.east >= cell.west - kMeetingMargin &&
-           footprint.south <= cell.south + 1 + kMeetingMargin && footprint.north >= cell.south - kMeetingMargin;
+    if (footprint.south > cell.south + 1 + kMeetingMargin || footprint.north < cell.south - kMeetingMargin)
+        return false;
+    for (double west : {cell.west - 360.0, cell.west + 0.0, cell.west + 360.0}) {
+        if (footprint.west <= west + 1 + kMeetingMargin && footprint.east >= west - kMeetingMargin) return true;
+    }
+    return false;
 }
 
 // Whether two footprints share more than a strip of `margin` degrees.

@@ -12,7 +12,7 @@ bash scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${
 
 seconds=${HARLUNE_FUZZ_SECONDS:-90}
 jobs=$(nproc)
-targets=(copy convert)
+targets=(copy convert archive source)
 clang_build=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
   -DHARLUNE_SANITIZE=ON -DHARLUNE_BENCHMARKS=OFF)
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1

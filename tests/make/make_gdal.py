@@ -664,6 +664,42 @@ class MakeTest(unittest.TestCase):
         self.assertEqual((refused.returncode, refused.stdout), (1, ""))
         self.assertIn(self.path("text.tif") + ": ", refused.stderr)
 
+    def test_the_globe_wraps_round_the_antimeridian(self):
+        """Longitudes past 180° are those west of Greenwich: a source across the
+        antimeridian makes the cells on both sides, one east of 180° the cells
+        west of Greenwich, one written from 180° W to 170° W the cells east; a
+        projected one across it only the cells it covers."""
+        d = 1 / 120
+        heights = ((np.arange(121)[:, None] * 7 + np.arange(241)[None, :] * 3) % 2000).astype(np.float32)
+        degrees, utm60 = osr.SpatialReference(), osr.SpatialReference()
+        degrees.ImportFromEPSG(4326)
+        utm60.ImportFromEPSG(32660)
+        degrees.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+        to_utm = osr.CoordinateTransformation(degrees, utm60)
+        (x0, y0, _), (x1, y1, _) = to_utm.TransformPoint(179.4, 45.6), to_utm.TransformPoint(180.6, 45.4)
+        utm = (x0, (x1 - x0) / 240, 0, y0, 0, -(y0 - y1) / 120)
+        cases = [  # (west edge of the source's posts, its transform, its CRS, the cells: (name, first source column))
+            (179, posts_transform(179, 46, d, d), None, [("e179/n45.dt0", 0), ("w180/n45.dt0", 120)]),
+            (190, posts_transform(190, 46, d, d), None, [("w170/n45.dt0", 0), ("w169/n45.dt0", 120)]),
+            (-190, posts_transform(-190, 46, d, d), None, [("e170/n45.dt0", 0), ("e171/n45.dt0", 120)]),
+            ("UTM", utm, utm60.ExportToWkt(), [("e179/n45.dt0", None), ("w180/n45.dt0", None)]),
+        ]
+        for west, transform, wkt, cells in cases:
+            with self.subTest(west=west):
+                shutil.rmtree(self.out, ignore_errors=True)
+                write_tif(self.path("source.tif"), heights, transform, wkt=wkt)
+                listed = run("--list-cells", "--level", "0", self.path("source.tif"))
+                self.assertEqual((listed.returncode, sorted(listed.stdout.split())), (0, sorted(n for n, _ in cells)),
+                                 listed.stderr)
+                self.make("--level", "0", self.path("source.tif"))
+                self.assertEqual(files_under(self.out), sorted(n for n, _ in cells))
+                for name, column in cells:
+                    made, _ = read_cell(os.path.join(self.out, name))
+                    if column is None:
+                        self.assertTrue((made != VOID).any(), name)
+                    else:
+                        np.testing.assert_array_equal(made, heights[:, column:column + 121], name)
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
