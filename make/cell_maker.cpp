@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "batch/batch_run.h"
 #include "batch/terminal_text.h"
@@ -382,6 +383,32 @@ DataCount countData(const CellGrid& grid, const CellHeights& heights) {
     return count;
 }
 
+// The edges of a cell whose every post is void, "south and east", while
+// posts inside hold data: the mark of a tile set whose tiles each hold their
+// north and west edges, made without the neighbours that hold the others.
+std::string voidEdges(const CellGrid& grid, const CellHeights& heights) {
+    const auto post = [&](int line, int point) {
+        return heights[static_cast<std::size_t>(point) * grid.lines + line] == dted::kVoidElevation;
+    };
+    bool south = true, north = true, west = true, east = true;
+    for (int l = 0; l < grid.lines; ++l) {
+        south &= post(l, 0);
+        north &= post(l, grid.points - 1);
+    }
+    for (int p = 0; p < grid.points; ++p) {
+        west &= post(0, p);
+        east &= post(grid.lines - 1, p);
+    }
+    std::vector<std::string> sides;
+    for (const auto& [isVoid, name] : {std::pair{north, "north"}, {south, "south"}, {west, "west"}, {east, "east"}}) {
+        if (isVoid) sides.push_back(name);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == sides.size() ? " and " : ", ") + sides[i];
+    return text;
+}
+
 files::Result writeCell(const CellGrid& grid, const CellHeights& heights, int partialCell, const std::string& output,
                         const MakeSettings& settings) {
     dted::MadeCellHeader header;
@@ -460,12 +487,22 @@ batch::CellReport makeCell(CellId cell, const std::vector<SourceGroup>& groups, 
     const int partial = dted::partialCellIndicator(data.posts, heights.size());
     const files::Result written = writeCell(grid, heights, partial, output, settings);
     if (!written.ok) return failed(written);
-    batch::CellReport report{true, std::string(dted::text::kWritten) + "\n" + batch::escapedForTerminal(output)};
+    std::vector<std::string> warnings;
+    if (const std::string edges = voidEdges(grid, heights); !edges.empty()) {
+        warnings.push_back("every post on the " + edges +
+                           " edge void: no source given reaches it (tiles that hold only their north and west edges "
+                           "need their neighbours given too)");
+    }
     if (data.high > 0) {
+        warnings.push_back(std::to_string(data.high) + " posts above " + std::to_string(kHighestPlausible) +
+                           " m, higher than any mountain, written as they are; check the source's unit and nodata");
+    }
+    batch::CellReport report{true, std::string(dted::text::kWritten) + "\n" + batch::escapedForTerminal(output)};
+    if (!warnings.empty()) {
         report.warned = true;
-        report.text = std::to_string(data.high) + " posts above " + std::to_string(kHighestPlausible) +
-                      " m, higher than any mountain, written as they are; check the source's unit and nodata\n" +
-                      batch::escapedForTerminal(output);
+        std::string text;
+        for (const auto& warning : warnings) text += (text.empty() ? "" : "; ") + warning;
+        report.text = text + "\n" + batch::escapedForTerminal(output);
     }
     return report;
 }

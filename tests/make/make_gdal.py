@@ -308,7 +308,9 @@ class MakeTest(unittest.TestCase):
         np.testing.assert_array_equal(cells[(46, 10)][:1200, :], whole[:1200, :1201])
         # Alone, a tile leaves its east and south edges void and says so.
         alone = os.path.join(self.dir, "alone")
-        self.assertEqual(run("-o", alone, "-q", tiles[2]).returncode, 0)
+        result = run("-o", alone, "-q", tiles[2])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("every post on the south and east edge void", result.stderr)
         made, meta = read_cell(os.path.join(alone, "e010/n46.dt1"))
         self.assertTrue((made[:, -1] == VOID).all() and (made[-1, :] == VOID).all())
         np.testing.assert_array_equal(made[:-1, :-1], whole[:1200, :1200])
