@@ -1,6 +1,7 @@
-// File > Make cells from elevation model...: the sources, folder, level and
-// resampling asked for, harlune-make run beside the window as a folder
-// conversion runs harlune-convert, and its summary at the end.
+// File > Make cells from elevation model...: the sources, folder, level,
+// resampling and advanced options asked for, harlune-make run beside the
+// window as a folder conversion runs harlune-convert, and its summary at the
+// end.
 #include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/stdpaths.h>

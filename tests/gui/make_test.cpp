@@ -3,8 +3,12 @@
 // already there, says why sources are refused, and the dialog remembers its
 // choices.
 #include <sys/stat.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/collpane.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 
 #include "cell_builder.h"
 #include "dialog_answers.h"
@@ -201,6 +205,170 @@ TEST_F(MakeCells, RemembersTheLastChoicesAndSaysMake) {
     EXPECT_EQ(labels, (std::vector<std::string>{"Make", "Automatic (from the sources' spacing)", "Level 0 (30\u2033)",
                                                 "Level 1 (3\u2033)", "Level 2 (1\u2033)", "Bilinear", "Nearest",
                                                 "Cubic", "Average"}));
+}
+
+// A field of the Advanced section, named as harlune-make's option is.
+template <class Control>
+Control* advancedField(harlune_ui::MakeChoiceDialog& dialog, const char* option) {
+    auto* control = wxDynamicCast(dialog.FindWindow(option), Control);
+    EXPECT_NE(control, nullptr) << option;
+    return control;
+}
+
+struct FieldCase {
+    const char* name;
+    const char* option;
+    const char* typed;
+    const char* shown;  // "" when the value is taken
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
+class AdvancedField : public MakeCells, public ::testing::WithParamInterface<FieldCase> {};
+
+// A refused value is named as the user leaves its field, and keeps the
+// dialog open when Make is pressed; a taken one lets it close.
+TEST_P(AdvancedField, TakesWhatHarluneMakeTakesAndSaysWhatElseItWants) {
+    const FieldCase& c = GetParam();
+    harlune_ui::MakeChoiceDialog dialog(frame());
+    dialog.setRequest(request(-1));
+    dialog.Show();
+    wxTextCtrl* field = advancedField<wxTextCtrl>(dialog, c.option);
+    ASSERT_NE(field, nullptr);
+    field->ChangeValue(wxString::FromUTF8(c.typed));
+    wxFocusEvent left(wxEVT_KILL_FOCUS, field->GetId());
+    left.SetEventObject(field);
+    field->ProcessWindowEvent(left);
+    EXPECT_EQ(dialog.problem().utf8_string(), c.shown);
+
+    click(static_cast<wxButton*>(dialog.FindWindow(wxID_OK)));
+    EXPECT_EQ(dialog.IsShown(), c.shown[0] != '\0') << "the dialog stays open for a refused value only";
+    EXPECT_EQ(dialog.problem().utf8_string(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, AdvancedField,
+    ::testing::Values(
+        FieldCase{"HandlingTaken", "--handling", "NOT FOR RELEASE", ""},
+        FieldCase{"HandlingTooLong", "--handling", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01",
+                  "Handling description takes printable ASCII, not starting with a space, up to 27 characters."},
+        FieldCase{"HandlingLeadingSpace", "--handling", " X",
+                  "Handling description takes printable ASCII, not starting with a space, up to 27 characters."},
+        FieldCase{"HandlingNotAscii", "--handling", "caf\u00e9",
+                  "Handling description takes printable ASCII, not starting with a space, up to 27 characters."},
+        FieldCase{"CollectionSystemTooLong", "--collection-system", "ABCDEFGHIJK",
+                  "Collection system takes printable ASCII, not starting with a space, up to 10 characters."},
+        FieldCase{"MarkingsBlank", "--release-markings", "", ""},
+        FieldCase{"MarkingsTaken", "--release-markings", "DS", ""},
+        FieldCase{"MarkingsLowerCase", "--release-markings", "ds",
+                  "Release markings takes up to two capital letters or digits."},
+        FieldCase{"MergeVersionDigit", "--merge-version", "1", "Match/merge version takes one capital letter."},
+        FieldCase{"MergeVersionEmpty", "--merge-version", "", "Match/merge version takes one capital letter."},
+        FieldCase{"MaintenanceDateTaken", "--maintenance-date", "2406", ""},
+        FieldCase{"MaintenanceDateMonth13", "--maintenance-date", "2413",
+                  "Maintenance date takes YYMM with a month from 01 to 12, or 0000."},
+        FieldCase{"MergeDateShort", "--merge-date", "246",
+                  "Merge date takes YYMM with a month from 01 to 12, or 0000."},
+        FieldCase{"MaintenanceCodeThreeDigits", "--maintenance-code", "123", "Maintenance code takes four digits."},
+        FieldCase{"AccuracyEmpty", "--absolute-vertical-accuracy", "", ""},
+        FieldCase{"AccuracyNA", "--absolute-horizontal-accuracy", "NA", ""},
+        FieldCase{"AccuracyTooLarge", "--absolute-vertical-accuracy", "10000",
+                  "Absolute vertical accuracy (m) takes whole metres from 0 to 9999, or NA."},
+        FieldCase{"AccuracyNegative", "--relative-horizontal-accuracy", "-5",
+                  "Relative horizontal accuracy (m) takes whole metres from 0 to 9999, or NA."},
+        FieldCase{"AccuracyFraction", "--relative-vertical-accuracy", "2.5",
+                  "Relative vertical accuracy (m) takes whole metres from 0 to 9999, or NA."},
+        FieldCase{"CompilationDateThisMonth", "--compilation-date", "", ""},
+        FieldCase{"CompilationDateNone", "--compilation-date", "0000",
+                  "Compilation date takes YYMM with a month from 01 to 12."},
+        FieldCase{"NoDataNone", "--source-nodata", "", ""}, FieldCase{"NoDataFill", "--source-nodata", "-32000", ""},
+        FieldCase{"NoDataWord", "--source-nodata", "none",
+                  "Source nodata value takes a number, the value the source stores where it has no data."},
+        FieldCase{"NoDataInfinite", "--source-nodata", "inf",
+                  "Source nodata value takes a number, the value the source stores where it has no data."},
+        FieldCase{"NoDataLeadingSpace", "--source-nodata", " 5",
+                  "Source nodata value takes a number, the value the source stores where it has no data."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Collapsed and untouched, the section adds nothing to harlune-make's
+// command line; filled in, only the values that differ from its defaults.
+TEST_F(MakeCells, AdvancedSectionBecomesHarluneMakesOptions) {
+    harlune_ui::MakeChoiceDialog dialog(frame());
+    dialog.setRequest(request(-1));
+    wxCollapsiblePane* pane = nullptr;
+    for (wxWindow* child : dialog.GetChildren()) {
+        if (auto* found = wxDynamicCast(child, wxCollapsiblePane)) pane = found;
+    }
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->IsCollapsed());
+    EXPECT_EQ(harlune_ui::makeArguments(dialog.request(), {}),
+              (std::vector<std::string>{"-o", out.path(), "--", source}));
+
+    advancedField<wxChoice>(dialog, "--security")->SetSelection(2);
+    advancedField<wxTextCtrl>(dialog, "--handling")->ChangeValue("NOT FOR RELEASE");
+    advancedField<wxTextCtrl>(dialog, "--maintenance-date")->ChangeValue("2406");
+    advancedField<wxTextCtrl>(dialog, "--absolute-vertical-accuracy")->ChangeValue("30");
+    advancedField<wxTextCtrl>(dialog, "--relative-horizontal-accuracy")->ChangeValue("NA");
+    advancedField<wxTextCtrl>(dialog, "--compilation-date")->ChangeValue("2401");
+    advancedField<wxChoice>(dialog, "--source-vertical-datum")->SetSelection(2);
+    advancedField<wxCheckBox>(dialog, "--keep-heights")->SetValue(true);
+    advancedField<wxTextCtrl>(dialog, "--source-nodata")->ChangeValue("-32000");
+    EXPECT_EQ(harlune_ui::makeArguments(dialog.request(), {"--progress-lines"}),
+              (std::vector<std::string>{"-o",
+                                        out.path(),
+                                        "--security",
+                                        "C",
+                                        "--handling",
+                                        "NOT FOR RELEASE",
+                                        "--maintenance-date",
+                                        "2406",
+                                        "--absolute-vertical-accuracy",
+                                        "30",
+                                        "--compilation-date",
+                                        "2401",
+                                        "--source-vertical-datum",
+                                        "egm2008",
+                                        "--keep-heights",
+                                        "--source-nodata",
+                                        "-32000",
+                                        "--progress-lines",
+                                        "--",
+                                        source}));
+}
+
+// harlune-make takes what the section passes, and the cells carry it where
+// the header places it.
+TEST_F(MakeCells, WritesTheAdvancedHeaderFieldsIntoTheCells) {
+    MakeRequest choice = request(-1);
+    choice.header.security = "C";
+    choice.header.handling = "NOT FOR RELEASE";
+    choice.header.absoluteVerticalAccuracy = "30";
+    choice.sourceNoData = "-32000";
+    const ChooseSources chooser(choice);
+    EXPECT_EQ(run({&chooser}), "Made 1 of 1 cells into " + out.path() + "; 0 failed.");
+    const Bytes cell = readFile(out / "e010/n45.dt1");
+    const auto text = [&cell](const dted::field::Span& span) {
+        std::string held(cell.begin() + span.offset, cell.begin() + span.offset + span.width);
+        return held.substr(0, held.find_last_not_of(' ') + 1);
+    };
+    for (const auto& [span, expected] : {std::pair{dted::field::cUHLSECCODE, "C"},
+                                         {dted::field::cDSISECCODE, "C"},
+                                         {dted::field::cDSISECHAND, "NOT FOR RELEASE"},
+                                         {dted::field::cUHLABSVERTACC, "0030"}}) {
+        EXPECT_EQ(text(span), expected) << span.offset;
+    }
+}
+
+// Collapsed, the section sits beside the buttons and the dialog keeps the
+// size it has without it.
+TEST_F(MakeCells, CollapsedAdvancedSectionLeavesTheDialogsSize) {
+    harlune_ui::MakeChoiceDialog dialog(frame());
+    const wxSize collapsed = dialog.GetSize();
+    for (wxWindow* child : dialog.GetChildren()) {
+        if (wxDynamicCast(child, wxCollapsiblePane)) child->Hide();
+    }
+    dialog.Fit();
+    EXPECT_EQ(collapsed, dialog.GetSize());
 }
 
 // Cells with no data are neither made nor left as they were: the summary
