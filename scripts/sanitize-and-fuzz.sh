@@ -21,11 +21,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
 echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)"
-cmake -S . -B build-asan "${clang_build[@]}" > /dev/null
+# The window and its tests are left out here: GTK and its libraries keep
+# memory for the life of the process, which LeakSanitizer reports as leaks.
+# Without them there is nothing here to build that does not run.
+cmake -S . -B build-asan "${clang_build[@]}" -DHARLUNE_WINDOW=OFF > /dev/null
 cmake --build build-asan -j "$jobs"
-# The window's tests are left out here: GTK and its libraries keep memory
-# for the life of the process, which LeakSanitizer reports as leaks.
-ctest --test-dir build-asan -j "$jobs" --output-on-failure -E '^gui_tests$'
+ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
 echo "== Fuzz targets (build-fuzz)"
 cmake -S . -B build-fuzz "${clang_build[@]}" -DHARLUNE_FUZZ=ON -DHARLUNE_TESTS=OFF > /dev/null
