@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 window=${HARLUNE_WINDOWS_WINDOW:-ON}
-prefix=$(HARLUNE_WINDOWS_WINDOW=$window bash scripts/windows-deps.sh | tail -1)
+prefixes=$(HARLUNE_WINDOWS_WINDOW=$window bash scripts/windows-deps.sh | tail -2)
+prefix=$(head -1 <<< "$prefixes")
 jobs=$(nproc)
 
 echo "== Linux programs to compare with"
@@ -29,7 +30,7 @@ windows=build-windows
 wx_config=()
 [ "$window" = OFF ] || wx_config=(-DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config")
 cmake -S . -B "$windows" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DHARLUNE_WINDOWS_PREFIX="$prefix" \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DHARLUNE_WINDOWS_PREFIX="${prefixes//$'\n'/;}" \
   -DHARLUNE_WINDOW="$window" "${wx_config[@]}" > /dev/null
 targets=(windows_tests harlune-convert harlune-info)
 [ "$window" = OFF ] || targets+=(windows-packages)
