@@ -43,6 +43,17 @@ std::string errorOf(archive* a, const char* otherwise) {
     return text.empty() ? otherwise : text;
 }
 
+// The entry's name as stored. On Windows in UTF-8, as every path the
+// program holds is there; elsewhere its bytes as they stand, as a file
+// name's are.
+const char* storedNameOf(archive_entry* entry) {
+#ifdef _WIN32
+    return archive_entry_pathname_utf8(entry);
+#else
+    return archive_entry_pathname(entry);
+#endif
+}
+
 }  // namespace
 
 ArchiveReader::ArchiveReader(const std::string& path, ArchiveLimits limits)
@@ -117,7 +128,7 @@ ArchiveReader::Next ArchiveReader::next(std::string& name) {
             name = folderName(path_);
             return isCellName(name) ? Next::Cell : Next::End;
         }
-        const char* stored = archive_entry_pathname(entry);
+        const char* stored = storedNameOf(entry);
         const std::string storedName = stored ? stored : "";
         if (archive_entry_filetype(entry) != AE_IFREG || !isCellName(storedName)) continue;
         name = safeName(storedName);

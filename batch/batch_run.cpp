@@ -1,5 +1,6 @@
 #include "batch/batch_run.h"
 
+#include <climits>
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -9,6 +10,7 @@
 #include "batch/batch_workers.h"
 #include "batch/console.h"
 #include "batch/exit_codes.h"
+#include "batch/number_argument.h"
 #include "batch/progress.h"
 #include "batch/progress_lines.h"
 #include "batch/stop_signals.h"
@@ -73,11 +75,13 @@ CellReport writeIntoFolder(const CellJob& job, const std::function<CellReport(co
 int runBatchWorker(int argc, char** argv,
                    const std::function<CellReport(const CellJob& cell, const std::string& workerOptions)>& work) {
     return runAsWorker(argc, argv, [&](const std::vector<std::string>& arguments) {
-        if (arguments.size() < 4) return CellReport{false, "Worker process given no cell"};
         CellJob job;
+        if (arguments.size() < 6 || !readNumber(arguments[5], -1, INT_MAX, job.entry))
+            return CellReport{false, "Worker process given no cell"};
         job.input = arguments[2];
         job.output = arguments[3];
-        const std::vector<std::string> newFolders(arguments.begin() + 4, arguments.end());
+        job.archive = arguments[4];
+        const std::vector<std::string> newFolders(arguments.begin() + 6, arguments.end());
         return writeIntoFolder(
             job, [&](const CellJob& cell) { return work(cell, arguments[0]); }, newFolders,
             arguments[1] == kSyncArgument, false);
@@ -151,7 +155,8 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
     };
     const WorkerArguments started = [&](std::size_t cell) {
         std::vector<std::string> arguments{settings.workerOptions, settings.sync ? kSyncArgument : "-",
-                                           pending[cell].input, pending[cell].output};
+                                           pending[cell].input,    pending[cell].output,
+                                           pending[cell].archive,  std::to_string(pending[cell].entry)};
         arguments.insert(arguments.end(), newFolders[cell].begin(), newFolders[cell].end());
         return arguments;
     };

@@ -54,7 +54,8 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
 
 // In a worker started as a program of its own, which main asks first:
 // writes the cell its arguments name as runBatch would, `work` given the
-// batch's workerOptions back. The exit status, or -1 when the arguments
+// batch's workerOptions back. A cell of an archive comes with its archive
+// and entry, for `work` to unpack: nothing unpacked is inherited here. The exit status, or -1 when the arguments
 // start no worker.
 int runBatchWorker(int argc, char** argv,
                    const std::function<CellReport(const CellJob& cell, const std::string& workerOptions)>& work);

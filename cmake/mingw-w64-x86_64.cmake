@@ -1,7 +1,7 @@
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (posix threads).
-# The libraries built by scripts/windows-deps.sh live under
-# HARLUNE_WINDOWS_PREFIX (passed on the cmake command line or in the
-# environment); CMake searches there and in the MinGW sysroot only.
+# The libraries built by scripts/windows-deps.sh live under the prefixes
+# listed in HARLUNE_WINDOWS_PREFIX (passed on the cmake command line or in
+# the environment); CMake searches there and in the MinGW sysroot only.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -46,8 +46,9 @@ long long regularFileSize(int fd);
 // The length of whatever file is open on `fd` (0 for a pipe), or -1.
 long long fileLength(int fd);
 
-// A file that lives in memory only, open for reading and writing, gone once
-// closed; -1 on an error.
+// A file that lives in memory only (on Windows, a temporary file the system
+// keeps in its cache), open for reading and writing, gone once closed; -1 on
+// an error.
 int createMemoryFile(const char* name);
 
 // Moves `fd` back to the file's start; false on an error.

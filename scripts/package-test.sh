@@ -14,8 +14,14 @@ export DEBIAN_FRONTEND=noninteractive
 apt_get=(apt-get -o DPkg::Lock::Timeout=600)
 [ "$(id -u)" -ne 0 ] && apt_get=(sudo "${apt_get[@]}")
 
-build="build-package"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHARLUNE_TESTS=OFF -DHARLUNE_BENCHMARKS=OFF > /dev/null
+# The Release tree scripts/test.sh builds and tests, when there is one: the
+# package is made of the very programs the tests passed, and CI does not
+# build them twice. Its tests and benchmarks install nothing. A new tree is
+# made without them.
+build=${HARLUNE_BUILD_DIR:-build}
+new_tree=()
+[ -f "$build/CMakeCache.txt" ] || new_tree=(-DHARLUNE_TESTS=OFF -DHARLUNE_BENCHMARKS=OFF)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "${new_tree[@]}" > /dev/null
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/harlune_*.deb
 (cd "$build" && cpack -G DEB)

@@ -5,27 +5,41 @@
 # target, default 90; both run at once). Installs what is missing first.
 # A crash input found is left in build-fuzz/crashes/; copy it into
 # fuzz/corpus/<target>/ to keep it as a regression case.
+# Usage: sanitize-and-fuzz.sh [sanitize|fuzz], one part alone; CI fuzzes
+# while the package is tried.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+part=${1:-both}
+case $part in
+  both | sanitize | fuzz) ;;
+  *)
+    echo "Usage: $0 [sanitize|fuzz]" >&2
+    exit 2
+    ;;
+esac
 source scripts/packages.sh
 bash scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
 
 seconds=${HARLUNE_FUZZ_SECONDS:-90}
 jobs=$(nproc)
 targets=(copy convert archive source)
+# The window and its tests are left out: GTK and its libraries keep memory
+# for the life of the process, which LeakSanitizer reports as leaks.
+# Without them there is nothing here to build that does not run.
 clang_build=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  -DHARLUNE_SANITIZE=ON -DHARLUNE_BENCHMARKS=OFF)
+  -DHARLUNE_SANITIZE=ON -DHARLUNE_BENCHMARKS=OFF -DHARLUNE_WINDOW=OFF)
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Stack traces name functions and lines rather than addresses.
 export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
-echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)"
-cmake -S . -B build-asan "${clang_build[@]}" > /dev/null
-cmake --build build-asan -j "$jobs"
-# The window's tests are left out here: GTK and its libraries keep memory
-# for the life of the process, which LeakSanitizer reports as leaks.
-ctest --test-dir build-asan -j "$jobs" --output-on-failure -E '^gui_tests$'
+if [ "$part" != fuzz ]; then
+  echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)"
+  cmake -S . -B build-asan "${clang_build[@]}" > /dev/null
+  cmake --build build-asan -j "$jobs"
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure
+fi
+[ "$part" = sanitize ] && exit 0
 
 echo "== Fuzz targets (build-fuzz)"
 cmake -S . -B build-fuzz "${clang_build[@]}" -DHARLUNE_FUZZ=ON -DHARLUNE_TESTS=OFF > /dev/null

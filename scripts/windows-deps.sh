@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Builds, once per version, the Windows (MinGW-w64) libraries the Windows
 # programs link statically: libpng and wxWidgets 3.2 for MSW from Debian's
-# own source packages, and GoogleTest from Debian's googletest sources.
-# They go to a cache folder outside the clone, keyed by the source versions,
-# the compiler and this script, so a second run reuses them:
+# own source packages, and GoogleTest from Debian's googletest sources; and
+# apart from them libarchive with the decompressors it reads zip and tar
+# entries with (bzip2, xz's liblzma and zstd from Debian's sources, zlib from
+# Debian's libz-mingw-w64-dev).
+# Each set goes to a cache folder outside the clone, keyed by its source
+# versions, the compiler and its build options, so a second run reuses it:
 #   ${HARLUNE_WINDOWS_CACHE:-/var/cache/harlune-windows}/<key>
-# Prints that folder (the prefix holding include/, lib/ and bin/wx-config)
-# as its last line of output. With HARLUNE_WINDOWS_WINDOW=OFF it stops
-# before wxWidgets, the long part: enough for the command-line programs.
+# The archive libraries have a folder and key of their own: a new libarchive
+# does not throw away the half hour that wxWidgets takes, nor the other way.
+# Prints the two folders as its last two lines of output: the prefix holding
+# include/, lib/ and bin/wx-config, then the archive libraries' prefix. With
+# HARLUNE_WINDOWS_WINDOW=OFF it leaves out wxWidgets, the long part: enough
+# for the command-line programs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=packages.sh
@@ -61,52 +67,129 @@ key="wx${wx_version}-png${png_version}-gtest${gtest_version}-gcc${gcc_version}-$
 key="${key//[^A-Za-z0-9.+_-]/_}"
 prefix="$cache/$key"
 
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
+dsc_of() { echo "$sources/${1}_${2#*:}.dsc"; }
 # Each stage leaves a mark when it is done, so a run that was stopped
 # (CI's time, a full disk) goes on where it was: make takes up a
 # half-built wxWidgets where it stopped.
+done_mark() { echo "$1/.$2-built"; }
+# Configures a CMake project for Windows, installing into and finding
+# libraries in the prefix $1.
+cmake_for_windows() {
+  local into=$1
+  shift
+  cmake -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$into" -DHARLUNE_WINDOWS_PREFIX="$into" "$@" >/dev/null
+}
+# Unpacks a fetched source package into the folder $3 of the work folder.
+unpack_source() { rm -rf "$3" && dpkg-source -q -x "$(dsc_of "$1" "$2")" "$3" >/dev/null; }
+
+# Reading zip and tar, gzip, bzip2, xz and zstd, nothing more: no
+# encryption, ACLs, extended attributes, XML formats or character-set
+# library (MinGW has none; libarchive converts names with Windows' own
+# calls), and none of libarchive's programs.
+archive_version="$(fetch_source libarchive)"
+bzip2_version="$(fetch_source bzip2)"
+xz_version="$(fetch_source xz-utils)"
+zstd_version="$(fetch_source libzstd)"
+zlib_version="$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
+archive_options=(-DPOSIX_REGEX_LIB=NONE)
+for feature in OPENSSL MBEDTLS NETTLE CNG LIBB2 LZ4 LZO LIBXML2 EXPAT PCREPOSIX LIBGCC ICONV ACL XATTR \
+  TAR CPIO CAT TEST WERROR; do
+  archive_options+=("-DENABLE_$feature=OFF")
+done
+zstd_options=(-DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_TESTS=OFF
+  -DZSTD_MULTITHREAD_SUPPORT=OFF -DZSTD_LEGACY_SUPPORT=OFF)
+bzip2_sources=(blocksort huffman crctable randtable compress decompress bzlib)
+archive_recipe="$(echo "${archive_options[*]} ${zstd_options[*]} ${bzip2_sources[*]}" | sha256sum | cut -c1-12)"
+archive_key="libarchive${archive_version}-bzip2${bzip2_version}-xz${xz_version}-zstd${zstd_version}"
+archive_key="${archive_key}-zlib${zlib_version}-gcc${gcc_version}-${archive_recipe}"
+archive_key="${archive_key//[^A-Za-z0-9.+_-]/_}"
+archive_prefix="$cache/$archive_key"
+
+if [ ! -f "$archive_prefix/.complete" ]; then
+  echo "Building the Windows archive libraries into $archive_prefix" >&2
+  work="$archive_prefix/.work"
+  mkdir -p "$work" "$archive_prefix/include" "$archive_prefix/lib"
+  cd "$work"
+  if [ ! -f "$(done_mark "$archive_prefix" bzip2)" ]; then
+    # bzip2's makefile builds its programs and tests too, for the build
+    # machine: the library's few files are compiled here directly.
+    unpack_source bzip2 "$bzip2_version" bzip2
+    (
+      cd bzip2
+      for source in "${bzip2_sources[@]}"; do $CC -O2 -c "$source.c"; done
+      $host-ar rcs "$archive_prefix/lib/libbz2.a" "${bzip2_sources[@]/%/.o}"
+      cp bzlib.h "$archive_prefix/include/"
+    )
+    touch "$(done_mark "$archive_prefix" bzip2)"
+  fi
+  if [ ! -f "$(done_mark "$archive_prefix" xz)" ]; then
+    unpack_source xz-utils "$xz_version" xz
+    cmake_for_windows "$archive_prefix" -S xz -B xz/build -DBUILD_SHARED_LIBS=OFF
+    cmake --build xz/build --target liblzma -j"$jobs" >/dev/null
+    cmake --install xz/build --component liblzma_Development >/dev/null
+    touch "$(done_mark "$archive_prefix" xz)"
+  fi
+  if [ ! -f "$(done_mark "$archive_prefix" zstd)" ]; then
+    unpack_source libzstd "$zstd_version" zstd
+    cmake_for_windows "$archive_prefix" -S zstd/build/cmake -B zstd/build/windows "${zstd_options[@]}"
+    cmake --build zstd/build/windows -j"$jobs" >/dev/null
+    cmake --install zstd/build/windows >/dev/null
+    touch "$(done_mark "$archive_prefix" zstd)"
+  fi
+  if [ ! -f "$(done_mark "$archive_prefix" libarchive)" ]; then
+    unpack_source libarchive "$archive_version" libarchive
+    # Whether zlib wants ZLIB_WINAPI is found by running a test program,
+    # which a cross build cannot (CMake 3.25 crashes trying); Debian's zlib
+    # for MinGW is built without it.
+    cmake_for_windows "$archive_prefix" -S libarchive -B libarchive/build "${archive_options[@]}" \
+      -DZLIB_WINAPI=OFF -DZLIB_WINAPI_WITH_LIB="/usr/$host/lib/libz.a"
+    # The static library alone; installing would build the DLL as well.
+    cmake --build libarchive/build --target archive_static -j"$jobs" >/dev/null
+    cp libarchive/libarchive/archive.h libarchive/libarchive/archive_entry.h "$archive_prefix/include/"
+    cp libarchive/build/libarchive/libarchive_static.a "$archive_prefix/lib/libarchive.a"
+    touch "$(done_mark "$archive_prefix" libarchive)"
+  fi
+  cd "$here"
+  rm -rf "$work"
+  touch "$archive_prefix/.complete"
+fi
+
+finish() {
+  echo "$prefix"
+  echo "$archive_prefix"
+  exit 0
+}
+[ -f "$prefix/.complete" ] && finish
+
 echo "Building the Windows libraries into $prefix" >&2
 work="$prefix/.work"
 mkdir -p "$work"
 cd "$work"
-dsc_of() { echo "$sources/${1}_${2#*:}.dsc"; }
-done_mark() { echo "$prefix/.$1-built"; }
 
-if [ ! -f "$(done_mark googletest)" ]; then
-  cmake -S /usr/src/googletest -B "$work/googletest" \
-    -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -Dgtest_disable_pthreads=OFF >/dev/null
+if [ ! -f "$(done_mark "$prefix" googletest)" ]; then
+  cmake_for_windows "$prefix" -S /usr/src/googletest -B "$work/googletest" -Dgtest_disable_pthreads=OFF
   cmake --build "$work/googletest" -j"$jobs" >/dev/null
   cmake --install "$work/googletest" >/dev/null
-  touch "$(done_mark googletest)"
+  touch "$(done_mark "$prefix" googletest)"
 fi
 
-if [ ! -f "$(done_mark png)" ]; then
-  rm -rf png
-  dpkg-source -q -x "$(dsc_of libpng1.6 "$png_version")" png >/dev/null
+if [ ! -f "$(done_mark "$prefix" png)" ]; then
+  unpack_source libpng1.6 "$png_version" png
   (
     cd png
     ./configure -q --host=$host --build=x86_64-linux-gnu --prefix="$prefix" \
       "${png_options[@]}"
     make -s -j"$jobs" install
   ) >/dev/null
-  touch "$(done_mark png)"
+  touch "$(done_mark "$prefix" png)"
 fi
 
-if [ "${HARLUNE_WINDOWS_WINDOW:-ON}" = OFF ]; then
-  echo "$prefix"
-  exit 0
-fi
+[ "${HARLUNE_WINDOWS_WINDOW:-ON}" = OFF ] && finish
 
-if [ ! -f "$(done_mark wx)" ]; then
+if [ ! -f "$(done_mark "$prefix" wx)" ]; then
   if [ ! -f wx/build-msw/config.status ]; then
-    rm -rf wx
-    dpkg-source -q -x "$(dsc_of wxwidgets3.2 "$wx_version")" wx >/dev/null
+    unpack_source wxwidgets3.2 "$wx_version" wx
     mkdir -p wx/build-msw
     (
       cd wx/build-msw
@@ -119,9 +202,10 @@ if [ ! -f "$(done_mark wx)" ]; then
     make -s -j"$jobs"
     make -s install
   ) >&2
-  touch "$(done_mark wx)"
+  touch "$(done_mark "$prefix" wx)"
 fi
 
+cd "$here"
 rm -rf "$work"
 touch "$prefix/.complete"
-echo "$prefix"
+finish

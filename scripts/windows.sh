@@ -1,41 +1,50 @@
 #!/usr/bin/env bash
-# Builds Harlune for 64-bit Windows on Debian with MinGW-w64 (wxWidgets and
-# libpng from Debian's own sources, built once and cached by
+# Builds Harlune for 64-bit Windows on Debian with MinGW-w64 (wxWidgets,
+# libpng and libarchive from Debian's own sources, built once and cached by
 # scripts/windows-deps.sh), makes the portable zip and the installer, and
 # tests them under Wine: the core tests; every real cell converted to every
 # other level, byte for byte as the Linux build makes it; a batch with -j 2;
-# harlune-info --json; the refusals and exit statuses; a conversion typed
-# into the window under Xvfb (its picture in build-windows); the installer's silent
-# install and uninstall. Needs root (or sudo) and apt; installs what is
-# missing first. HARLUNE_WINDOWS_WINDOW=OFF builds and tests the command-line
-# programs alone, without wxWidgets, the window, the zip or the installer.
+# harlune-info --json; a delivery of archives checked, listed and converted
+# as on Linux; the refusals and exit statuses; a conversion typed into the
+# window under Xvfb (its picture in build-windows); the installer's silent
+# install and uninstall.
+# Needs root (or sudo) and apt; installs what is missing first.
+# HARLUNE_WINDOWS_WINDOW=OFF builds and tests the command-line programs
+# alone, without wxWidgets, the window, the zip or the installer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 window=${HARLUNE_WINDOWS_WINDOW:-ON}
-prefix=$(HARLUNE_WINDOWS_WINDOW=$window bash scripts/windows-deps.sh | tail -1)
+prefixes=$(HARLUNE_WINDOWS_WINDOW=$window bash scripts/windows-deps.sh | tail -2)
+prefix=$(head -1 <<< "$prefixes")
 jobs=$(nproc)
 
 echo "== Linux programs to compare with"
+# The tree scripts/test.sh built and tested, when there is one, taken as it
+# is: configured again with other options it would be built again. A new
+# tree is made without tests.
 linux=${HARLUNE_BUILD_DIR:-build}
-cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$linux" --target harlune-convert harlune-info -j "$jobs" > /dev/null
+[ -f "$linux/CMakeCache.txt" ] ||
+  cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DHARLUNE_TESTS=OFF -DHARLUNE_BENCHMARKS=OFF > /dev/null
+cmake --build "$linux" --target harlune-convert harlune-info harlune-check harlune-sample -j "$jobs" > /dev/null
 linux_convert=$PWD/$linux/cli/harlune-convert
 linux_info=$PWD/$linux/cli/harlune-info
+linux_check=$PWD/$linux/cli/harlune-check
 
 echo "== Windows build"
 windows=build-windows
 wx_config=()
 [ "$window" = OFF ] || wx_config=(-DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config")
 cmake -S . -B "$windows" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DHARLUNE_WINDOWS_PREFIX="$prefix" \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DHARLUNE_WINDOWS_PREFIX="${prefixes//$'\n'/;}" \
   -DHARLUNE_WINDOW="$window" "${wx_config[@]}" > /dev/null
-targets=(windows_tests harlune-convert harlune-info)
+targets=(windows_tests harlune-convert harlune-info harlune-check)
 [ "$window" = OFF ] || targets+=(windows-packages)
 cmake --build "$windows" --target "${targets[@]}" -j "$jobs" > /dev/null
 convert_exe=$PWD/$windows/cli/harlune-convert.exe
 info_exe=$PWD/$windows/cli/harlune-info.exe
+check_exe=$PWD/$windows/cli/harlune-check.exe
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
 installer=$PWD/$windows/harlune-$version-windows-x64-setup.exe
 zip=$PWD/$windows/harlune-$version-windows-x64.zip
@@ -101,6 +110,56 @@ $(cat "$work/info-stderr")
 Linux: $linux_json"
 done
 
+echo "== A delivery of archives, as on Linux"
+# A cell in each kind of archive; one loose beside them, whose seam with the
+# zip's cell is checked; a cell with a damaged record. The programs run in
+# the delivery's folder on names given alike to both systems.
+linux_sample=$PWD/$linux/cli/harlune-sample
+delivery=$work/delivery
+for longitude in 10 11 12 13 14; do
+  mkdir -p "$work/cells/e0$longitude"
+  "$linux_sample" "$work/cells/e0$longitude/n45.dt0" --level 0 --lines 121 --points 121 --lon "$longitude" \
+    --no-void > /dev/null
+done
+mkdir -p "$delivery"
+cp -r "$work/cells/e011" "$delivery/"
+(cd "$work/cells" && zip -qr "$delivery/tiles.zip" e010)
+tar -cf "$delivery/tiles.tar" -C "$work/cells" e012
+tar -czf "$delivery/tiles.tar.gz" -C "$work/cells" e013
+gzip -c "$work/cells/e014/n45.dt0" > "$delivery/n45.dt0.gz"
+cp "$PWD/tests/data/real/w122_n37.dt0" "$delivery/damaged.dt0"
+printf '\377' | dd of="$delivery/damaged.dt0" bs=1 seek=4000 conv=notrunc status=none
+# Standard output and the exit status of a Windows program and of its Linux
+# build, run in the delivery; `$filter` takes what the Windows one prints.
+same_output() {
+  local windows_said linux_said windows_status=0 linux_status=0
+  windows_said=$(cd "$delivery" && timeout 600 "$wine" "$1" "${@:3}" 2> "$work/stderr" | tr -d '\r' | $filter) ||
+    windows_status=$?
+  linux_said=$(cd "$delivery" && "$2" "${@:3}" 2> /dev/null) || linux_status=$?
+  [ "$windows_said" = "$linux_said" ] && [ "$windows_status" = "$linux_status" ] ||
+    fail "$(basename "$1") ${*:3}: status $windows_status, Linux's $linux_status; it printed:
+$windows_said
+$(cat "$work/stderr")
+Linux's:
+$linux_said"
+}
+filter=cat
+for archive in tiles.zip tiles.tar tiles.tar.gz n45.dt0.gz; do
+  same_output "$info_exe" "$linux_info" --json "$archive"
+done
+# The delivery folder searched: Windows names what it finds in a folder with
+# its own separator, a backslash ("\\" in JSON), the one difference allowed.
+linux_separators() { sed 's,\\\\,/,g'; }
+filter=linux_separators
+same_output "$check_exe" "$linux_check" --json .
+windows_status=0
+(cd "$delivery" && run "$convert_exe" -q -j 2 --level 1 -o "$work/converted-windows" .) > /dev/null ||
+  windows_status=$?
+linux_status=0
+(cd "$delivery" && "$linux_convert" -q -j 2 --level 1 -o "$work/converted-linux" .) 2> /dev/null || linux_status=$?
+[ "$windows_status" = "$linux_status" ] && diff -r "$work/converted-windows" "$work/converted-linux" > /dev/null ||
+  fail "the delivery converted: status $windows_status, Linux's $linux_status, or the cells differ from Linux's"
+
 echo "== Refusals and exit statuses, as on Linux"
 cell=$PWD/tests/data/real/w122_n37.dt0
 printf 'not a cell\n' > "$work/text.dt1"
@@ -129,15 +188,6 @@ status=0
 said=$(run "$convert_exe" "$cell" "$work/NUL.dt2") || status=$?
 [ "$status" = 1 ] && grep -q "a device name Windows keeps in every folder" <<< "$said" ||
   fail "a device name as the output: status $status, $said"
-# No libarchive here: an archive among the inputs is refused with the reason
-# and the batch goes on with the other cells.
-mkdir -p "$work/with-archive"
-cp "$cell" "$work/with-archive/n37.dt0"
-printf 'PK' > "$work/with-archive/tiles.zip"
-status=0
-said=$(run "$convert_exe" -o "$work/from-archive" --level 1 "$work/with-archive") || status=$?
-[ "$status" = 1 ] && grep -q "archives are read by the Linux build only" <<< "$said" &&
-  [ -n "$(find "$work/from-archive" -name n37.dt1)" ] || fail "an archive on Windows: status $status, $said"
 
 if [ "$window" = OFF ]; then
   echo "Windows command-line programs built and tested"
@@ -146,7 +196,7 @@ fi
 
 echo "== The zip"
 unzip -Z1 "$zip" | sort | tr '\n' ' ' | grep -x > /dev/null \
-  "harlune-$version-windows-x64/ harlune-$version-windows-x64/LICENSE.txt harlune-$version-windows-x64/harlune-convert.exe harlune-$version-windows-x64/harlune-info.exe harlune-$version-windows-x64/harlune.exe " ||
+  "harlune-$version-windows-x64/ harlune-$version-windows-x64/LICENSE.txt harlune-$version-windows-x64/harlune-check.exe harlune-$version-windows-x64/harlune-convert.exe harlune-$version-windows-x64/harlune-info.exe harlune-$version-windows-x64/harlune.exe " ||
   fail "the zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
 
 echo "== The window, under Xvfb"
@@ -179,6 +229,7 @@ sleep 1
 cmp -s "$work/window.dt2" "$work/linux/w122_n37.dt2" || fail "the window's conversion differs from Linux's"
 sleep 2
 import -window root "$PWD/$windows/harlune-windows.png"
+
 xdotool key --window "$window_id" ctrl+q
 sleep 1
 
@@ -189,14 +240,15 @@ environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Harlune'
 open_with_key='HKLM\Software\Classes\Applications\harlune.exe'
 run "$installer" /S > /dev/null || fail "the installer failed"
-for program in harlune.exe harlune-convert.exe harlune-info.exe uninstall.exe; do
+for program in harlune.exe harlune-convert.exe harlune-info.exe harlune-check.exe uninstall.exe; do
   [ -f "$installed/$program" ] || fail "$program is not installed"
 done
 [ -f "$menu_entry" ] || fail "no Start-menu entry"
 run reg query "$environment" /v Path | grep -i 'Program Files\\Harlune' > /dev/null || fail "the programs are not on the PATH"
 run reg query "$open_with_key\\shell\\open\\command" > /dev/null || fail "no Open with Harlune"
-[ "$(run "$installed/harlune-convert.exe" --version)" = "harlune-convert $version" ] ||
-  fail "the installed harlune-convert.exe does not run"
+for program in harlune-convert harlune-check; do
+  [ "$(run "$installed/$program.exe" --version)" = "$program $version" ] || fail "the installed $program.exe does not run"
+done
 run "$installed/harlune-convert.exe" -q "$cell" "$work/installed.dt2" && cmp -s "$work/installed.dt2" "$work/linux/w122_n37.dt2" ||
   fail "the installed harlune-convert.exe converts wrongly"
 

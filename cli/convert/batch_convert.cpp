@@ -37,11 +37,23 @@ batch::CellOptions optionsFrom(const std::string& letters) {
     return {has('f'), has('a'), has('s'), has('k')};
 }
 
+// A cell of an archive, from the entry unpacked for it.
+batch::CellReport convertUnpacked(const batch::CellJob& cell, const batch::CellOptions& options,
+                                  const batch::UnpackedCell& unpacked) {
+    if (unpacked.fd < 0)
+        return batch::CellReport{false, batch::kEntryUnreadable + ("\n" + batch::escapedForTerminal(unpacked.failure))};
+    return convertCell(cell.input, cell.output, options, unpacked.fd);
+}
+
 }  // namespace
 
+// A worker started as a program of its own (Windows) inherits no unpacked
+// entry: it unpacks its cell itself, reading its archive up to that entry.
 int runConvertWorker(int argc, char** argv) {
     return batch::runBatchWorker(argc, argv, [](const batch::CellJob& cell, const std::string& letters) {
-        return convertCell(cell.input, cell.output, optionsFrom(letters));
+        if (cell.archive.empty()) return convertCell(cell.input, cell.output, optionsFrom(letters));
+        cell_archive::EntryUnpacker unpacker;
+        return convertUnpacked(cell, optionsFrom(letters), batch::unpackCell(unpacker, cell));
     });
 }
 
@@ -59,10 +71,7 @@ int convertBatch(const CommandLine& command) {
     };
     const auto convert = [&](const batch::CellJob& cell) {
         if (cell.archive.empty()) return convertCell(cell.input, cell.output, options);
-        if (unpacked.fd < 0)
-            return batch::CellReport{false,
-                                     batch::kEntryUnreadable + ("\n" + batch::escapedForTerminal(unpacked.failure))};
-        return convertCell(cell.input, cell.output, options, unpacked.fd);
+        return convertUnpacked(cell, options, unpacked);
     };
     const batch::BatchTally tally = batch::runBatch(plan,
                                                     {command.jobs, command.skipExisting, command.quiet,

@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "files/win32/wide_paths.h"
@@ -22,24 +23,30 @@ void noteFailure(DWORD error) {
 
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
-}  // namespace
-
-// Other programs may read, write, rename or delete the file while it is
-// read, as they may on Linux; a change shows in the records' checks.
-int openForReading(const std::string& path) {
-    const HANDLE file =
-        ::CreateFileW(win32Path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+// The C library's descriptor for `file`, which it then owns; -1, the handle
+// closed, when it has no descriptor left.
+int descriptorOf(HANDLE file, int flags) {
     if (file == INVALID_HANDLE_VALUE) {
         noteFailure(::GetLastError());
         return -1;
     }
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), flags | _O_BINARY);
     if (fd < 0) {
         noteFailure(ERROR_TOO_MANY_OPEN_FILES);
         ::CloseHandle(file);
     }
     return fd;
+}
+
+}  // namespace
+
+// Other programs may read, write, rename or delete the file while it is
+// read, as they may on Linux; a change shows in the records' checks.
+int openForReading(const std::string& path) {
+    return descriptorOf(
+        ::CreateFileW(win32Path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
+        _O_RDONLY);
 }
 
 int reopenForReading(int fd) {
@@ -114,11 +121,30 @@ long long fileLength(int fd) {
     return size.QuadPart;
 }
 
-// Cells unpacked from archives are the only files kept in memory, and
-// archives are not read on Windows yet.
-int createMemoryFile(const char*) {
-    noteFailure(ERROR_NOT_SUPPORTED);
-    return -1;
+// Windows has no file that lives in memory alone. Nearest comes a file in
+// the temporary folder marked temporary, which the system keeps in its cache
+// rather than writing it out, and deleted on close, which the system does
+// when the last handle goes, a program killed included: nothing is left.
+// Nobody else may open it. Its name holds the process and a count, so that
+// two programs, or two calls, never meet on one.
+int createMemoryFile(const char* name) {
+    std::wstring folder(MAX_PATH + 1, L'\0');
+    const DWORD length = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+    if (length == 0 || length >= folder.size()) {
+        noteFailure(length == 0 ? ::GetLastError() : ERROR_BUFFER_OVERFLOW);
+        return -1;
+    }
+    folder.resize(length);
+    static std::atomic<unsigned long> made{0};
+    for (;;) {
+        const std::wstring path = folder + L"harlune-" + widened(name) + L"-" +
+                                  std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(made++) + L".tmp";
+        const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        // A name left by an earlier process of the same id: the next count.
+        if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS) continue;
+        return descriptorOf(file, _O_RDWR);
+    }
 }
 
 bool rewindFile(int fd) {

@@ -1,8 +1,9 @@
 // What only Windows asks of the cell files: device names refused as
 // outputs, paths past 260 characters, names outside ASCII, no output taken
 // over while another program holds it open, only the file seen replaced,
-// temporary files of writers that are gone removed, and outputs that differ
-// only in case clashing.
+// temporary files of writers that are gone removed, outputs that differ
+// only in case clashing, and files in memory (archive entries unpacked)
+// that leave nothing behind.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -14,6 +15,7 @@
 #include "dted/convert_command.h"
 #include "dted/messages.h"
 #include "files/file_access.h"
+#include "files/full_io.h"
 #include "files/messages.h"
 #include "files/safe_writer.h"
 #include "files/win32/wide_paths.h"
@@ -218,6 +220,28 @@ TEST(BatchOutputs, ThatDifferOnlyInCaseClashAndTheFirstInputKeepsTheName) {
     ASSERT_EQ(search.failures.size(), 1u);
     EXPECT_EQ(search.failures[0].path, dir / "b/N45.DT1");
     EXPECT_EQ(search.failures[0].message(), "Another input is converted to the same output");
+}
+
+TEST(MemoryFiles, HoldWhatIsWrittenForEachReaderAndLeaveNothingOnceClosed) {
+    std::wstring folder(MAX_PATH + 1, L'\0');
+    folder.resize(::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data()));
+    const std::wstring ours = folder + L"harlune-cell-" + std::to_wstring(::GetCurrentProcessId()) + L"-*";
+    const int fd = files::createMemoryFile("cell");
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(files::writeFully(fd, kCell.data(), kCell.size()));
+    ASSERT_TRUE(files::rewindFile(fd));
+    const int reader = files::reopenForReading(fd);
+    ASSERT_GE(reader, 0);
+    Bytes read(kCell.size() + 1);
+    EXPECT_EQ(files::readFullyAt(reader, read.data(), read.size(), 0), static_cast<ssize_t>(kCell.size()));
+    read.resize(kCell.size());
+    EXPECT_EQ(read, kCell);
+    files::closeKeepingError(reader);
+    files::closeKeepingError(fd);
+    WIN32_FIND_DATAW found;
+    const HANDLE left = ::FindFirstFileW(ours.c_str(), &found);
+    if (left != INVALID_HANDLE_VALUE) ::FindClose(left);
+    EXPECT_EQ(left, INVALID_HANDLE_VALUE) << files::narrowed(found.cFileName) << " is left";
 }
 
 }  // namespace
