@@ -5,6 +5,8 @@
 #pragma once
 
 #include <wx/arrstr.h>
+// Not declared ahead: on Windows the name is a macro for the generic pane.
+#include <wx/collpane.h>
 #include <wx/dialog.h>
 
 #include <string>
@@ -14,7 +16,6 @@
 
 class wxCheckBox;
 class wxChoice;
-class wxCollapsiblePane;
 class wxStaticText;
 class wxTextCtrl;
 
