@@ -26,9 +26,11 @@ constexpr double kSpacingTolerance = 1.01;
 
 // The cells [first, last] whose inside meets [low, high]: those with
 // low < edge + 1 and edge < high.
+// Clamped before they become whole numbers: a footprint from a hostile
+// geotransform can lie far past anything an int holds.
 void cellRange(double low, double high, int least, int most, int& first, int& last) {
-    first = std::max(least, static_cast<int>(std::floor(low + kOnDegree)));
-    last = std::min(most, static_cast<int>(std::ceil(high - kOnDegree)) - 1);
+    first = static_cast<int>(std::clamp(std::floor(low + kOnDegree), double(least), double(most) + 1));
+    last = static_cast<int>(std::clamp(std::ceil(high - kOnDegree) - 1, double(least) - 1, double(most)));
 }
 
 }  // namespace

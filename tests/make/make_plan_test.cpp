@@ -58,6 +58,10 @@ TEST(CellGrid, CellsMeetingABoxLeaveOutThoseTouchedOnlyAtAnEdge) {
         {{-181, 0, -179, 1}, {{0, -180}, {0, 179}}},
         {{359.5, 0, 360.5, 1}, {{0, -1}, {0, 0}}},
         {{10, 45, 10, 46}, {}},
+        // Footprints of hostile geotransforms, far past what an int holds.
+        {{10, 89.5, 11, 1e300}, {{89, 10}}},
+        {{10, -1e300, 11, -89.5}, {{-90, 10}}},
+        {{10, 1e300, 11, 2e300}, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(make::cellsMeeting(c.box), c.cells) << c.box.west << " " << c.box.south;
