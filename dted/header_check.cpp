@@ -168,17 +168,17 @@ private:
         for (Span s : {field::cDSIMAINTDATE, field::cDSIMERDATE, field::cDSIPRODSPECDATE, field::cDSICOMPDATE}) date(s);
         digits(field::cDSIMAINTDESC);
         digits(field::cDSIPRODSPECAM);
-        const struct {
-            Span span;
-            FieldSyntax syntax;
-            RuleId rule;
-        } written[] = {{field::cDSISECCONT, FieldSyntax::Markings, RuleId::FieldText},
-                       {field::cDSISECHAND, FieldSyntax::Text, RuleId::FieldText},
-                       {field::cDSIPRODUCER, FieldSyntax::Text, RuleId::FieldText},
-                       {field::cDSIDIGISYS, FieldSyntax::Text, RuleId::FieldText},
-                       {field::cDSIMERVERNO, FieldSyntax::Letter, RuleId::MergeVersion}};
-        for (const auto& w : written) {
-            if (!followsSyntax(w.syntax, text(w.span))) add(w.rule, w.span, quoted(w.span));
+        // The text fields a producer sets, by the table harlune-make writes
+        // them from; the others have rules of their own above and below.
+        if (!followsSyntax(FieldSyntax::Text, text(field::cDSIPRODUCER)))
+            add(RuleId::FieldText, field::cDSIPRODUCER, quoted(field::cDSIPRODUCER));
+        for (const ProducerField& f : producerFields()) {
+            const bool letter = f.syntax == FieldSyntax::Letter;
+            if (!letter && f.syntax != FieldSyntax::Text && f.syntax != FieldSyntax::Markings) continue;
+            for (const Span& span : f.spans) {
+                if (!followsSyntax(f.syntax, text(span)))
+                    add(letter ? RuleId::MergeVersion : RuleId::FieldText, span, quoted(span));
+            }
         }
 
         const std::string vertical = trimmed(text(field::cDSIVERTDATUM));
