@@ -5,10 +5,10 @@
 #   HARLUNE_HOSTS=node1,node2,node3 HARLUNE_SOURCES='/shared/cop30/*.tif' \
 #       HARLUNE_OUT=/shared/dted bash deploy/parallel/harlune-make.sh
 #
-# The run is planned once here, which cells from which sources; then the
-# shards are handed out to the machines, one at a time on each, each
-# making its shard's cells with one worker per core of its machine; then
-# harlune-check looks at the whole output folder here, every cell and every
+# The sources are looked at once here (one refused costs no machine a
+# thing); then the shards are handed out to the machines, one at a time on
+# each, each making its shard's cells with one worker per core of its
+# machine; then harlune-check looks at the whole output folder here, every cell and every
 # seam between neighbours. The machines need harlune on their PATH, ssh
 # without a password from here, and the sources and the output folder at
 # the same paths as here (shared storage). Run it again after a failure:
@@ -44,7 +44,6 @@ else
   host_options=(-S "$hosts")
 fi
 
-# Sources refused here cost no machine a thing.
 harlune-make --list-cells "${make_options[@]}" "${sources[@]}" > /dev/null
 # parallel quotes each word for the remote shell; {} is the shard. Its exit
 # status is the number of shards that failed.

@@ -4,8 +4,8 @@
 #   HARLUNE_SOURCES='/shared/cop30/*.tif' HARLUNE_OUT=/shared/dted \
 #       sbatch deploy/slurm/harlune-make.sbatch
 #
-# What you submit is a small job that plans the run once (which cells,
-# from which sources) and then submits two more jobs with this same file:
+# What you submit is a small job that looks at the sources once (one
+# refused costs no array) and then submits two more jobs with this same file:
 #   - a job array of HARLUNE_SHARDS tasks, each making one shard of the
 #     plan's cells with as many workers as the task has CPUs;
 #   - once every task has ended, however it ended, one harlune-check of the
