@@ -1,6 +1,7 @@
 #include "make/journal_status.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -16,6 +17,8 @@ namespace {
 
 // A failure's reason is the longest part of a line: a message and a path.
 constexpr std::size_t kLongestLine = 1024 * 1024;
+// Far more than the globe's 64,800 cells, and exact as a JSON number.
+constexpr double kMostCells = 1e15;
 
 struct LatestEvent {
     std::string time;
@@ -77,7 +80,8 @@ private:
     std::string takeRun(const batch::JsonValue& run, const std::string& journal) {
         const batch::JsonValue* allCells = run.member("all_cells");
         const std::string* digest = stringMember(run, "all_cells_digest");
-        if (!allCells || allCells->kind != batch::JsonValue::Kind::Number || allCells->number < 0 || !digest)
+        if (!allCells || allCells->kind != batch::JsonValue::Kind::Number || !(allCells->number >= 0) ||
+            allCells->number > kMostCells || std::floor(allCells->number) != allCells->number || !digest)
             return "a run without its count of cells";
         if (!run_) {
             run_ = RunSeen{journal, allCells->number, *digest};

@@ -147,11 +147,10 @@ struct CellsToMake {
     JournalRun run;
 };
 
-// Appends each cell's outcome to the shard's journal.
-void record(ShardJournal& journal, const batch::CellJob& cell, const batch::CellReport& report,
-            const std::string& outputFolder) {
-    const std::string relative =
-        std::filesystem::u8path(cell.output).lexically_relative(std::filesystem::u8path(outputFolder)).u8string();
+// Appends each cell's outcome to the shard's journal, the cell named by its
+// place under OUTDIR.
+void record(ShardJournal& journal, const batch::CellJob& cell, const batch::CellReport& report) {
+    const std::string& relative = cell.relative;
     if (report.written) {
         journal.record(relative, "made");
     } else if (report.skipped) {
@@ -185,7 +184,7 @@ int makeCells(const MakeCommand& command, const MakeSettings& settings, const Ce
             return batch::kExitFailure;
         }
         batchSettings.finished = [&](const batch::CellJob& cell, const batch::CellReport& report) {
-            record(journal, cell, report, command.outputFolder);
+            record(journal, cell, report);
         };
     }
     const batch::BatchTally tally = batch::runBatch(plan, batchSettings, [&](const batch::CellJob& job) {
