@@ -1,6 +1,6 @@
 #include "files/line_reader.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "files/file_access.h"
@@ -24,15 +24,18 @@ Result LineReader::open(const std::string& path) {
     fd_ = openForReading(path);
     if (fd_ < 0) return Result::failure(text::kCouldNotOpen, lastFailure(path));
     if (regularFileSize(fd_) < 0) return Result::failure(text::kCouldNotOpen, path + ": not a regular file");
-    buffer_.resize(longest_ + 1 + kChunk);
+    buffer_.resize(kChunk);
     return Result::success();
 }
 
-// Moves what is left to the front and reads as much as fits after it.
+// Moves what is left to the front and reads as much as fits after it,
+// growing the buffer while a line fills it, up to the longest line and a
+// chunk: the most a file of short lines ever costs is a chunk.
 bool LineReader::fill(Result& failure) {
     std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
     end_ -= start_;
     start_ = 0;
+    if (end_ == buffer_.size()) buffer_.resize(std::min(buffer_.size() * 2, longest_ + 1 + kChunk));
     const ssize_t n = readFully(fd_, buffer_.data() + end_, buffer_.size() - end_);
     if (n < 0) {
         failure = Result::failure(text::kCouldNotRead, lastFailure(path_));
