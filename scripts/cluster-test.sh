@@ -201,8 +201,10 @@ wait_for "the array $array and the check $check of $what did not end" jobs_ended
 all_completed "$array" "$check"
 [ "$(job_states "$array" | wc -l)" -eq 3 ] || fail "$what: the array $array did not run 3 tasks"
 same_tree "$work/out/slurm" "$what"
-grep -q " 0 errors, 0 warnings, 0 seams that do not match" "$work/jobs/slurm-$check.out" ||
-  fail "$what: the check did not pass every cell and seam: $(tail -n 3 "$work/jobs/slurm-$check.out")"
+for summary in ", 0 failed, 0 to go" " 0 errors, 0 warnings, 0 seams that do not match"; do
+  grep -q "$summary" "$work/jobs/slurm-$check.out" ||
+    fail "$what: the check job did not say \"$summary\": $(tail -n 3 "$work/jobs/slurm-$check.out")"
+done
 
 what="a task cancelled mid-cell"
 echo "== $what, then the array again with --skip-existing"
@@ -253,4 +255,22 @@ HARLUNE_HOSTS=: HARLUNE_SOURCES="$tiles/*.tif" HARLUNE_OUT="$work/out/parallel" 
   fail "$what failed: $(tail -n 5 "$work/parallel.log")"
 same_tree "$work/out/parallel" "$what"
 
-echo "== The recipes made the cells of one plain run"
+what="a source changed after planning"
+echo "== $what"
+out=$work/out/changed
+submit "$what" HARLUNE_OUT="$out" HARLUNE_SHARDS=2 HARLUNE_SBATCH_OPTIONS=--hold
+changed=$tiles/tile04.tif
+touch -m -d "@$(($(stat -c %Y "$changed") + 60))" "$changed"
+scontrol release "$array" "$check"
+wait_for "the array $array and the check $check after $what did not end" jobs_ended "$array" "$check"
+refused=0
+for task in $(scontrol --oneliner show job "$array" | sed -n 's/.*ArrayTaskId=\([0-9]*\) .*/\1/p'); do
+  log=$work/jobs/slurm-${array}_$task.out
+  grep -qF "$changed: Source changed since planning" "$log" || continue
+  [ "$(job_states "${array}_$task")" = FAILED ] || fail "$what: task $task refused it but ended $(job_states "${array}_$task")"
+  refused=$((refused + 1))
+done
+[ "$refused" -gt 0 ] || fail "$what: no task refused $changed"
+[ "$(job_states "$check")" = FAILED ] || fail "$what: the check job ended $(job_states "$check"), though cells are to go"
+
+echo "== The recipes made the cells of one plain run, and refused a source changed since planning"

@@ -10,6 +10,10 @@ the cells' longitude spacing change: nine side by side, three overlapping
 them half a degree off, with heights that disagree where they overlap (the
 order of the sources decides each post), and with voids. Names sort in the
 order the sources are given.
+
+Tiles whose edges lie on whole degrees (pixels as areas) are not used: two
+cells made from them disagree on the edge they share, which harlune-check
+rightly reports, a fault of harlune-make's this test is not about.
 """
 import os
 import sys

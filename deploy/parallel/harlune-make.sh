@@ -5,14 +5,17 @@
 #   HARLUNE_HOSTS=node1,node2,node3 HARLUNE_SOURCES='/shared/cop30/*.tif' \
 #       HARLUNE_OUT=/shared/dted bash deploy/parallel/harlune-make.sh
 #
-# The sources are looked at once here (one refused costs no machine a
-# thing); then the shards are handed out to the machines, one at a time on
-# each, each making its shard's cells with one worker per core of its
-# machine; then harlune-check looks at the whole output folder here, every cell and every
-# seam between neighbours. The machines need harlune on their PATH, ssh
+# The run is planned once here (which cells, from which sources; a source
+# refused costs no machine a thing); then the shards are handed out to the
+# machines, one at a time on each, each making its shard's cells with one
+# worker per core of its machine and opening only the sources they need;
+# then, here, harlune-make --status sums what the shards did (made, without
+# data, failed, to go, and each failure) and harlune-check looks at the
+# whole output folder, every cell and every seam between neighbours. The machines need harlune on their PATH, ssh
 # without a password from here, and the sources and the output folder at
-# the same paths as here (shared storage). Run it again after a failure:
-# by default cells that exist are skipped, so only what is missing is made.
+# the same paths as here (shared storage). Run it again after a failure: it
+# plans again, and by default cells that exist are skipped, so only what is
+# missing is made.
 #
 # Set by environment variables:
 #   HARLUNE_HOSTS         the machines, as parallel's -S takes them: names
@@ -22,7 +25,8 @@
 #                         them (quote them); required
 #   HARLUNE_OUT           the output folder; required
 #   HARLUNE_PLAN          the plan's file (default: HARLUNE_OUT.plan beside
-#                         the folder)
+#                         the folder, on the shared storage), replaced at
+#                         each run
 #   HARLUNE_SHARDS        shards to split the cells into (default 100; more
 #                         shards than machines balance the load)
 #   HARLUNE_MAKE_OPTIONS  options that decide the cells, as harlune-make
@@ -33,6 +37,7 @@ set -euo pipefail
 : "${HARLUNE_SOURCES:?set HARLUNE_SOURCES to the sources, e.g. '/shared/cop30/*.tif'}"
 : "${HARLUNE_OUT:?set HARLUNE_OUT to the output folder}"
 hosts=${HARLUNE_HOSTS:-:}
+plan=${HARLUNE_PLAN:-${HARLUNE_OUT%/}.plan}
 shards=${HARLUNE_SHARDS:-100}
 existing=${HARLUNE_EXISTING:---skip-existing}
 read -r -a make_options <<< "${HARLUNE_MAKE_OPTIONS:---level 2}"
@@ -44,15 +49,17 @@ else
   host_options=(-S "$hosts")
 fi
 
-harlune-make --list-cells "${make_options[@]}" "${sources[@]}" > /dev/null
+harlune-make --plan "$plan" --force "${make_options[@]}" "${sources[@]}"
 # parallel quotes each word for the remote shell; {} is the shard. Its exit
 # status is the number of shards that failed.
 failed=0
 seq 0 $((shards - 1)) | parallel --will-cite "${host_options[@]}" --jobs 1 --line-buffer --tagstring 'shard {}' \
-  harlune-make "${make_options[@]}" --shard "{}/$shards" -o "$HARLUNE_OUT" "$existing" -q "${sources[@]}" ||
-  failed=$?
-harlune-check "$HARLUNE_OUT"
+  harlune-make --from-plan "$plan" --shard "{}/$shards" -o "$HARLUNE_OUT" "$existing" -q || failed=$?
+status=0
+harlune-make --status "$HARLUNE_OUT" || status=1
+harlune-check "$HARLUNE_OUT" || status=1
 if [ "$failed" -ne 0 ]; then
   echo "harlune: $failed shards failed; run this again to make what is missing" >&2
-  exit 1
+  status=1
 fi
+exit "$status"

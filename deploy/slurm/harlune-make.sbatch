@@ -4,17 +4,21 @@
 #   HARLUNE_SOURCES='/shared/cop30/*.tif' HARLUNE_OUT=/shared/dted \
 #       sbatch deploy/slurm/harlune-make.sbatch
 #
-# What you submit is a small job that looks at the sources once (one
-# refused costs no array) and then submits two more jobs with this same file:
+# What you submit is a small job that plans the run once (which cells,
+# from which sources; a source refused costs no array) and then submits two
+# more jobs with this same file:
 #   - a job array of HARLUNE_SHARDS tasks, each making one shard of the
-#     plan's cells with as many workers as the task has CPUs;
-#   - once every task has ended, however it ended, one harlune-check of the
-#     whole output folder, every cell and every seam between neighbours.
+#     plan's cells with as many workers as the task has CPUs, opening only
+#     the sources those cells need and refusing one changed since the plan;
+#   - once every task has ended, however it ended, the sum of the tasks'
+#     journals (harlune-make --status: made, without data, failed, to go,
+#     and each failure) and one harlune-check of the whole output folder,
+#     every cell and every seam between neighbours.
 # Their ids are printed in this job's output. Each job writes its log to
 # slurm-<job>[_<task>].out in the folder you submitted from.
 #
-# Run it again after a failure or a cancellation: by default cells that
-# exist are skipped, so only what is missing is made.
+# Submit it again after a failure or a cancellation: it plans again, and
+# by default cells that exist are skipped, so only what is missing is made.
 #
 # Everything is set by environment variables (sbatch passes your
 # environment on to the jobs):
@@ -23,7 +27,7 @@
 #   HARLUNE_OUT           the output folder, on storage every node mounts;
 #                         required
 #   HARLUNE_PLAN          the plan's file (default: HARLUNE_OUT.plan beside
-#                         the folder)
+#                         the folder), replaced at each submission
 #   HARLUNE_SHARDS        tasks in the array (default 100). Slurm refuses
 #                         arrays of more than MaxArraySize - 1 tasks (1000
 #                         by default).
@@ -63,23 +67,24 @@ case "${HARLUNE_ROLE:-plan}" in
     # Expanded here, on a node, as the shell expands them: words and wildcards.
     # shellcheck disable=SC2206
     sources=($HARLUNE_SOURCES)
-    # Sources refused here cost no array.
-    "${bin}harlune-make" --list-cells "${make_options[@]}" "${sources[@]}" > /dev/null
+    "${bin}harlune-make" --plan "$plan" --force "${make_options[@]}" "${sources[@]}"
     # Submitted from a job, with the copy of this file Slurm gave it.
     array=$(sbatch --parsable "${sbatch_options[@]}" --job-name=harlune-make --array="0-$((shards - 1))" \
       --cpus-per-task="$cpus" --ntasks=1 --output=slurm-%A_%a.out --export=ALL,HARLUNE_ROLE=shard "$0")
     check=$(sbatch --parsable "${sbatch_options[@]}" --job-name=harlune-check --dependency="afterany:$array" \
       --cpus-per-task="$cpus" --ntasks=1 --export=ALL,HARLUNE_ROLE=check "$0")
-    echo "harlune: cells made by job array $array ($shards tasks), checked by job $check"
+    echo "harlune: planned in $plan; cells made by job array $array ($shards tasks), checked by job $check"
     ;;
   shard)
-    # shellcheck disable=SC2206
-    sources=($HARLUNE_SOURCES)
-    exec "${bin}harlune-make" "${make_options[@]}" --shard "$SLURM_ARRAY_TASK_ID/$SLURM_ARRAY_TASK_COUNT" \
-      -o "$HARLUNE_OUT" -j "$SLURM_CPUS_PER_TASK" "$existing" -q "${sources[@]}"
+    exec "${bin}harlune-make" --from-plan "$plan" --shard "$SLURM_ARRAY_TASK_ID/$SLURM_ARRAY_TASK_COUNT" \
+      -o "$HARLUNE_OUT" -j "$SLURM_CPUS_PER_TASK" "$existing" -q
     ;;
   check)
-    exec "${bin}harlune-check" -j "$SLURM_CPUS_PER_TASK" "$HARLUNE_OUT"
+    # Both, whatever the first says: the job fails if either does.
+    status=0
+    "${bin}harlune-make" --status "$HARLUNE_OUT" || status=1
+    "${bin}harlune-check" -j "$SLURM_CPUS_PER_TASK" "$HARLUNE_OUT" || status=1
+    exit "$status"
     ;;
   *)
     echo "harlune: HARLUNE_ROLE is plan, shard or check, not $HARLUNE_ROLE" >&2
