@@ -260,10 +260,16 @@ sleep 1
 xdotool type --delay 5 "$(windows_path "$work/picked.zip")"
 xdotool key Return
 report=$(window_named "Check cells" "$question") || fail "no report of the check"
-sleep 3
-xdotool key Tab space
-sleep 1
-copied=$(xclip -o -selection clipboard 2> /dev/null | tr -d '\r') || true
+# Copy report, at the report's bottom left, does nothing until the check
+# has ended: clicked until the clipboard holds the rows.
+copied=
+for _ in $(seq 60); do
+  eval "$(xdotool getwindowgeometry --shell "$report")"
+  xdotool mousemove --window "$report" 40 $((HEIGHT - 24)) click 1
+  sleep 1
+  copied=$(xclip -o -selection clipboard 2> /dev/null | tr -d '\r') || true
+  [ -n "$copied" ] && break
+done
 picked=$(windows_path "$work/picked.zip")
 [ -n "$finding" ] && grep -qxF "$finding" <<< "${copied//"$picked"/$work/picked.zip}" ||
   fail "the window's check of an archive reported: $copied
