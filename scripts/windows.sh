@@ -5,7 +5,7 @@
 # tests them under Wine: the core tests; every real cell converted to every
 # other level, byte for byte as the Linux build makes it; a batch with -j 2;
 # harlune-info --json; a delivery of archives checked, listed and converted
-# as on Linux; the refusals and exit statuses; a conversion typed into the
+# as on Linux, and a damaged zip at -j 1 and -j 2; the refusals and exit statuses; a conversion typed into the
 # window under Xvfb (its picture in build-windows), and a check of an archive
 # picked from its View menu; the installer's silent install and uninstall.
 # Needs root (or sudo) and apt; installs what is missing first.
@@ -159,6 +159,26 @@ linux_status=0
 (cd "$delivery" && "$linux_convert" -q -j 2 --level 1 -o "$work/converted-linux" .) 2> /dev/null || linux_status=$?
 [ "$windows_status" = "$linux_status" ] && diff -r "$work/converted-windows" "$work/converted-linux" > /dev/null ||
   fail "the delivery converted: status $windows_status, Linux's $linux_status, or the cells differ from Linux's"
+
+echo "== A damaged zip whose stated sizes lie, at -j 1 and -j 2, as on Linux"
+# Each Windows worker reads the archive afresh up to its entry, where Linux
+# unpacks the entries in order: an entry must be the same one either way.
+cp "$PWD/fuzz/corpus/archive/damaged-zip-stated-sizes" "$work/lying.zip"
+program_lines() { grep -E '^(lying\.zip|    |[0-9]+ converted)'; }
+for jobs in 1 2; do
+  windows_status=0
+  windows_said=$(cd "$work" && run "$convert_exe" -q -j "$jobs" --level 1 -o "lying-windows-$jobs" lying.zip) ||
+    windows_status=$?
+  linux_status=0
+  linux_said=$(cd "$work" && "$linux_convert" -q -j "$jobs" --level 1 -o "lying-linux-$jobs" lying.zip 2>&1) ||
+    linux_status=$?
+  [ "$windows_status" = "$linux_status" ] &&
+    [ "$(program_lines <<< "$windows_said")" = "$(program_lines <<< "$linux_said")" ] ||
+    fail "harlune-convert.exe -j $jobs on a damaged zip: status $windows_status, Linux's $linux_status; it said:
+$windows_said
+Linux's:
+$linux_said"
+done
 
 echo "== Refusals and exit statuses, as on Linux"
 cell=$PWD/tests/data/real/w122_n37.dt0
