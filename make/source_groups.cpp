@@ -6,18 +6,25 @@ namespace make {
 
 namespace {
 
-// How far past a cell's edges a source still counts as meeting it: a
-// source's edge pixel can serve the cell's edge posts.
-constexpr double kMeetingMargin = 1.0 / 3600;
 constexpr double kArcSecondsPerDegree = 3600;
+// How far past a cell's edges a source still counts as meeting it. Its
+// pixels within a kernel's reach (cubic's two pixels) of an edge post take
+// part in that post: where tiles' pixels are areas with corners on the
+// degrees, a post on the seam lies between both tiles' pixel centres, and
+// the cells on either side must make it from both alike. Never less than a
+// second, the least spacing of a cell's posts.
+double meetingMargin(const PlannedSource& source) {
+    return std::max(1.0, 2 * source.spacingArcSeconds) / kArcSecondsPerDegree;
+}
 
 // A footprint may run past 180° (from 179° to 181°), so a cell meets it
 // also a whole turn east or west.
-bool meets(const Bounds& footprint, CellId cell) {
-    if (footprint.south > cell.south + 1 + kMeetingMargin || footprint.north < cell.south - kMeetingMargin)
-        return false;
+bool meets(const PlannedSource& source, CellId cell) {
+    const Bounds& footprint = source.footprint;
+    const double margin = meetingMargin(source);
+    if (footprint.south > cell.south + 1 + margin || footprint.north < cell.south - margin) return false;
     for (double west : {cell.west - 360.0, cell.west + 0.0, cell.west + 360.0}) {
-        if (footprint.west <= west + 1 + kMeetingMargin && footprint.east >= west - kMeetingMargin) return true;
+        if (footprint.west <= west + 1 + margin && footprint.east >= west - margin) return true;
     }
     return false;
 }
@@ -41,7 +48,7 @@ bool joins(const PlannedSource& source, const std::vector<const PlannedSource*>&
 std::vector<SourceGroup> groupsFor(CellId cell, const std::vector<PlannedSource>& sources) {
     std::vector<std::vector<const PlannedSource*>> groups;
     for (const auto& source : sources) {
-        if (!meets(source.footprint, cell)) continue;
+        if (!meets(source, cell)) continue;
         if (groups.empty() || !joins(source, groups.back())) groups.emplace_back();
         groups.back().push_back(&source);
     }

@@ -381,7 +381,8 @@ class MakeTest(unittest.TestCase):
         """Pixels as areas with corners on the whole degrees: every post lies
         half a pixel off the centres, the edge posts half a pixel outside the
         outermost ones, on every side. One tile and a 2 x 2 mosaic of them
-        leave no post void."""
+        leave no post void, and in the mosaic a post on a seam is made from
+        the tiles on both sides of it, alike in both cells."""
         d = 1 / 120
         whole = terrain(240, 240).astype(np.float32)
         whole[whole == VOID] = 100
@@ -395,10 +396,17 @@ class MakeTest(unittest.TestCase):
         for tiles in ([tile(45, 10)], [tile(s, w) for s in (45, 46) for w in (10, 11)]):
             with self.subTest(tiles=len(tiles)):
                 self.make("--force", "--level", "0", *tiles)
+                cells = {}
                 for name in files_under(self.out):
                     made, meta = read_cell(os.path.join(self.out, name))
                     self.assertEqual(np.count_nonzero(made == VOID), 0, name)
                     self.assertEqual(meta["DTED_PartialCellIndicator"], "00")
+                    cells[name] = made
+                if len(tiles) == 4:
+                    np.testing.assert_array_equal(cells["e010/n45.dt0"][:, -1], cells["e011/n45.dt0"][:, 0])
+                    np.testing.assert_array_equal(cells["e010/n46.dt0"][-1, :], cells["e010/n45.dt0"][0, :])
+                    # 45.5 N 11 E lies where four pixels meet, two of each tile.
+                    self.assertLessEqual(abs(cells["e010/n45.dt0"][60, -1] - whole[179:181, 119:121].mean()), 0.5)
 
     def test_heights_readers_take_for_others_are_refused_and_fill_values_declared(self):
         """Below -12000 m DTED readers start to take words for two's
