@@ -199,8 +199,12 @@ private:
         if (!anyVoid(t)) return true;
         const PixelBox placed = placeTile(t);
         if (placed.empty()) return true;
-        const PixelBox box{std::max<long long>(0, placed.x0 - reach_), std::min<long long>(source_.width(), placed.x1 + reach_),
-                           std::max<long long>(0, placed.y0 - reach_), std::min<long long>(source_.height(), placed.y1 + reach_)};
+        // Posts that all lie on pixel centres take those pixels alone: the
+        // kernel's reach would only read (and, in a tile set, open) the
+        // neighbouring tiles for nothing.
+        const int reach = source_.windowsAgree() && aligned(t) ? 0 : reach_;
+        const PixelBox box{std::max<long long>(0, placed.x0 - reach), std::min<long long>(source_.width(), placed.x1 + reach),
+                           std::max<long long>(0, placed.y0 - reach), std::min<long long>(source_.height(), placed.y1 + reach)};
         if (box.empty()) return true;
         if (box.pixels() > kMostWindowPixels && static_cast<std::size_t>(t.lines) * t.points > 1) {
             const bool splitLines = t.lines > 1 && (t.lines >= t.points || t.points == 1);
@@ -235,6 +239,14 @@ private:
             const double* xs = placement_ ? rowX_.data() : x_.data() + placed;
             const double* ys = placement_ ? rowY_.data() : y_.data() + placed;
             if (!fillRow(window, t, point, xs, ys, failure)) return false;
+        }
+        return true;
+    }
+
+    bool aligned(const Tile& t) const {
+        if (shift_) return false;
+        for (int p = t.point0; p < t.point0 + t.points; ++p) {
+            if (!alignedRow(t, p)) return false;
         }
         return true;
     }

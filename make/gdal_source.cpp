@@ -379,6 +379,7 @@ bool GdalSource::prepare(int band, std::optional<double> declaredNoData, const s
         return false;
     }
     band_ = GDALGetRasterBand(dataset, band == 0 ? 1 : band);
+    windowsAgree_ = std::string(GDALGetDriverShortName(GDALGetDatasetDriver(dataset))) != "VRT";
     width_ = GDALGetRasterXSize(dataset);
     height_ = GDALGetRasterYSize(dataset);
     if (GDALGetGeoTransform(dataset, geoTransform_) != CE_None) {

@@ -79,6 +79,11 @@ public:
     // the source is affine everywhere in the cell; none otherwise.
     std::optional<LinearPlacement> linearPlacement(const CellGrid& grid) const;
 
+    // Whether a pixel's height is the same whatever window it is read in:
+    // not so for a virtual mosaic that resamples some of its sources, whose
+    // pixels depend on where a window begins.
+    bool windowsAgree() const { return windowsAgree_; }
+
     // Heights in metres of the pixels [x0, x0 + w) × [y0, y0 + h), row after
     // row, NaN where void (nodata, NaN, masked). False, with `error`, when the
     // source cannot be read there.
@@ -130,6 +135,7 @@ private:
     mutable std::unique_ptr<PostPlaces> places_;  // for the cell and level last asked about
     mutable CellId placesCell_{-999, -999};
     mutable int placesLevel_ = -1;
+    bool windowsAgree_ = true;
     std::vector<Tile> tiles_;  // of a mosaic read tile by tile
     int tileBand_ = 0;
     mutable std::vector<float> tileScratch_;
