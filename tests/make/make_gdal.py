@@ -330,6 +330,22 @@ class MakeTest(unittest.TestCase):
                     with open(os.path.join(ours, cell), "rb") as a, open(os.path.join(theirs, cell), "rb") as b:
                         self.assertEqual(a.read(), b.read(), cell)
 
+    def test_tiles_of_different_data_types_each_give_their_cell(self):
+        """GDAL's virtual mosaic leaves out a tile whose data type differs from
+        the first one's; a tile set read tile by tile keeps it."""
+        d = 1 / 1200
+        names = []
+        for west, dtype in ((10, gdal.GDT_Int16), (11, gdal.GDT_Float32)):
+            names.append(self.path("typed_%d.tif" % west))
+            write_tif(names[-1], terrain(1201, 1201), posts_transform(west, 46, d, d), nodata=VOID, dtype=dtype)
+        self.make("--level", "1", *names)
+        self.assertEqual(files_under(self.out), ["e010/n45.dt1", "e011/n45.dt1"])
+        west, _ = read_cell(os.path.join(self.out, "e010/n45.dt1"))
+        east, _ = read_cell(os.path.join(self.out, "e011/n45.dt1"))
+        np.testing.assert_array_equal(east, terrain(1201, 1201))
+        np.testing.assert_array_equal(west[:, :-1], terrain(1201, 1201)[:, :-1])
+        np.testing.assert_array_equal(west[:, -1], east[:, 0])  # the shared column: the later tile's
+
     def test_tiles_holding_one_edge_each_take_the_other_from_the_neighbour(self):
         """Copernicus' manner: each tile holds its west column and north row,
         its east and south edges lie in the neighbours."""
