@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Times harlune-make on an aligned 1" GeoTIFF (to a Level 2 cell) against
-# gdal_translate copying that GeoTIFF, and on a UTM GeoTIFF (to a Level 1
-# cell) against the correct gdalwarp recipe; prints the table for
-# docs/benchmarks.md.
+# Times harlune-make against GDAL and against the floor of reading and
+# writing the bytes: one aligned GeoTIFF, one UTM GeoTIFF, a cell from a tile
+# set, 16 tiles with one and two workers, compressed tiles (make_compare.py
+# says how); prints the table for docs/benchmarks.md.
 # Usage: bench/make_compare.sh [ROUNDS]   (default 5; HARLUNE_BUILD_DIR picks the build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -192,7 +192,11 @@ private:
         if (!anyVoid(t)) return true;
         const PixelBox placed = placeTile(t);
         if (placed.empty()) return true;
-        const PixelBox box = clipped({placed.x0 - reach_, placed.x1 + reach_, placed.y0 - reach_, placed.y1 + reach_});
+        // Posts that all lie on pixel centres take those pixels alone: the
+        // kernel's reach would only read (and, in a tile set, open) the
+        // neighbouring tiles for nothing.
+        const int reach = source_.windowsAgree() && aligned(t) ? 0 : reach_;
+        const PixelBox box = clipped({placed.x0 - reach, placed.x1 + reach, placed.y0 - reach, placed.y1 + reach});
         if (box.empty()) return true;
         if (box.pixels() > kMostWindowPixels && static_cast<std::size_t>(t.lines) * t.points > 1) {
             const bool splitLines = t.lines > 1 && (t.lines >= t.points || t.points == 1);
@@ -275,6 +279,14 @@ private:
             addToAverage(window, x, y, footprint_, sums);
             return true;
         });
+    }
+
+    bool aligned(const Tile& t) const {
+        if (shift_) return false;
+        for (int p = t.point0; p < t.point0 + t.points; ++p) {
+            if (!alignedRow(t, p)) return false;
+        }
+        return true;
     }
 
     // A row whose posts all lie on pixel centres, a whole number of pixels

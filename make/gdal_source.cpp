@@ -178,6 +178,35 @@ std::string horizontalWkt(OGRSpatialReferenceH srs) {
     return text;
 }
 
+// What placing a source among others as a tile takes, kept for the run
+// under the source's name and band: a tile set is laid out from these
+// without opening a tile no read reaches.
+struct GridFacts {
+    double geoTransform[6];
+    int width, height;
+    std::string crs;
+    VerticalReference vertical;
+    bool inMetres;  // no scale, offset, unit or mask changes what is read
+    bool hasNoData;
+    double noData;
+};
+
+std::map<std::string, GridFacts>& gridFactsSeen() {
+    static std::map<std::string, GridFacts> seen;
+    return seen;
+}
+
+std::string sourceKey(const std::string& path, int band) { return path + "\n" + std::to_string(band); }
+
+// Pixels a whole number apart: the offsets of tiles placed by GDAL's own
+// arithmetic differ from whole numbers by rounding alone.
+constexpr double kWholePixels = 1e-6;
+
+bool sameNoData(const GridFacts& a, const GridFacts& b) {
+    return a.hasNoData == b.hasNoData &&
+           (!a.hasNoData || a.noData == b.noData || (std::isnan(a.noData) && std::isnan(b.noData)));
+}
+
 std::map<std::string, CrsFacts>& crsFactsSeen() {
     static std::map<std::string, CrsFacts> seen;
     return seen;
@@ -240,9 +269,60 @@ std::unique_ptr<GdalSource> GdalSource::open(const std::string& path, const Sour
         refusal = {"Source could not be read", namedReason(path, lastGdalError("not a raster GDAL reads"))};
         return nullptr;
     }
-    return source->prepare(reading.band, reading.noData, path + "\n" + std::to_string(reading.band), refusal)
-               ? std::move(source)
-               : nullptr;
+    const std::string key = sourceKey(path, reading.band);
+    if (!source->prepare(reading.band, reading.noData, key, refusal)) return nullptr;
+    GridFacts& grid = gridFactsSeen()[key];
+    std::copy(source->geoTransform_, source->geoTransform_ + 6, grid.geoTransform);
+    grid.width = source->width_;
+    grid.height = source->height_;
+    grid.crs = source->crs_;
+    grid.vertical = source->vertical_;
+    grid.inMetres = !source->masked_ && source->scale_ == 1 && source->offset_ == 0;
+    grid.hasNoData = source->hasNoData_;
+    grid.noData = source->noData_;
+    return source;
+}
+
+std::unique_ptr<GdalSource> GdalSource::tileSet(const std::vector<std::string>& paths, const SourceReading& reading) {
+    std::vector<const GridFacts*> grids;
+    for (const auto& path : paths) {
+        const auto found = gridFactsSeen().find(sourceKey(path, reading.band));
+        if (found == gridFactsSeen().end()) return nullptr;
+        grids.push_back(&found->second);
+    }
+    const GridFacts& first = *grids.front();
+    const double* g0 = first.geoTransform;
+    double west = g0[0], north = g0[3], east = west, south = north;
+    for (const GridFacts* grid : grids) {
+        const double* g = grid->geoTransform;
+        if (grid->crs != first.crs || !grid->inMetres || !sameNoData(*grid, first) || g[2] != 0 || g[4] != 0 ||
+            g[1] != g0[1] || g[5] != g0[5] || g[1] <= 0 || g[5] >= 0) {
+            return nullptr;
+        }
+        west = std::min(west, g[0]);
+        north = std::max(north, g[3]);
+        east = std::max(east, g[0] + grid->width * g[1]);
+        south = std::min(south, g[3] + grid->height * g[5]);
+    }
+    std::unique_ptr<GdalSource> set(new GdalSource);
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        const double* g = grids[k]->geoTransform;
+        const double x = (g[0] - west) / g0[1], y = (g[3] - north) / g0[5];
+        if (std::abs(x - std::round(x)) > kWholePixels || std::abs(y - std::round(y)) > kWholePixels) return nullptr;
+        set->tiles_.push_back({paths[k], static_cast<int>(std::round(x)), static_cast<int>(std::round(y)),
+                               grids[k]->width, grids[k]->height, grids[k]->hasNoData, nullptr});
+    }
+    // The grid GDAL's virtual mosaic of the same tiles has, to the bit.
+    const double grid[6] = {west, g0[1], 0, north, 0, g0[5]};
+    std::copy(grid, grid + 6, set->geoTransform_);
+    set->width_ = static_cast<int>(0.5 + (east - west) / g0[1]);
+    set->height_ = static_cast<int>(0.5 + (south - north) / g0[5]);
+    set->path_ = paths.front();
+    set->crs_ = first.crs;
+    set->vertical_ = first.vertical;
+    set->tileBand_ = reading.band;
+    if (reading.noData) set->declaredNoData_ = static_cast<float>(*reading.noData);
+    return set;
 }
 
 std::unique_ptr<GdalSource> GdalSource::mosaic(const std::vector<std::string>& paths, const SourceReading& reading,
@@ -256,6 +336,7 @@ std::unique_ptr<GdalSource> GdalSource::mosaic(const std::vector<std::string>& p
         }
         names.push_back(path.c_str());
     }
+    if (auto tiles = tileSet(paths, reading)) return tiles;
     // An alpha band marks where no source lies, whether or not the sources
     // have nodata; the finest resolution keeps every post of the finest.
     std::vector<std::string> words = {"-resolution", "highest", "-addalpha"};
@@ -299,6 +380,7 @@ bool GdalSource::prepare(int band, std::optional<double> declaredNoData, const s
         return false;
     }
     band_ = GDALGetRasterBand(dataset, band == 0 ? 1 : band);
+    windowsAgree_ = std::string(GDALGetDriverShortName(GDALGetDatasetDriver(dataset))) != "VRT";
     width_ = GDALGetRasterXSize(dataset);
     height_ = GDALGetRasterYSize(dataset);
     if (GDALGetGeoTransform(dataset, geoTransform_) != CE_None) {
@@ -454,17 +536,70 @@ void GdalSource::postPositions(const CellGrid& grid, int point, int first, int c
 }
 
 bool GdalSource::read(int x0, int y0, int w, int h, std::vector<float>& heights, std::string& error) const {
-    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    heights.resize(n);
+    heights.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (tiles_.empty()) return readInto(x0, y0, w, h, heights.data(), static_cast<std::size_t>(w), error);
+    std::fill(heights.begin(), heights.end(), std::numeric_limits<float>::quiet_NaN());
+    if (!readTiles(x0, y0, w, h, heights.data(), error)) return false;
+    if (!declaredNoData_) return true;
+    const float declared = *declaredNoData_;
+    for (float& v : heights) v = v == declared ? std::numeric_limits<float>::quiet_NaN() : v;
+    return true;
+}
+
+bool GdalSource::readTiles(int x0, int y0, int w, int h, float* heights, std::string& error) const {
+    const auto meet = [](int a0, int a1, int b0, int b1) { return std::max(a0, b0) < std::min(a1, b1); };
+    for (std::size_t k = 0; k < tiles_.size(); ++k) {
+        const Tile& tile = tiles_[k];
+        const int left = std::max(x0, tile.x), right = std::min(x0 + w, tile.x + tile.width);
+        const int top = std::max(y0, tile.y), bottom = std::min(y0 + h, tile.y + tile.height);
+        if (left >= right || top >= bottom) continue;
+        if (!tile.source) {
+            SourceRefusal refusal;
+            tile.source = open(tile.path, {tileBand_, std::nullopt}, refusal);
+            if (!tile.source) {
+                error = refusal.detail;
+                return false;
+            }
+        }
+        float* into = heights + static_cast<std::size_t>(top - y0) * w + (left - x0);
+        const int across = right - left, down = bottom - top;
+        const bool shared =
+            std::any_of(tiles_.begin(), tiles_.begin() + static_cast<long>(k), [&](const Tile& earlier) {
+                return meet(left, right, earlier.x, earlier.x + earlier.width) &&
+                       meet(top, bottom, earlier.y, earlier.y + earlier.height);
+            });
+        // Most windows meet one tile or tiles side by side: their rows are
+        // read straight into place.
+        if (!shared) {
+            if (!tile.source->readInto(left - tile.x, top - tile.y, across, down, into, w, error)) return false;
+            continue;
+        }
+        // Pixels an earlier tile holds too (the edge rows that SRTM tiles
+        // share) are taken from the later one where it has data, as GDAL's
+        // virtual mosaic takes them; from a tile without nodata, always.
+        tileScratch_.resize(static_cast<std::size_t>(across) * down);
+        if (!tile.source->readInto(left - tile.x, top - tile.y, across, down, tileScratch_.data(), across, error))
+            return false;
+        for (int r = 0; r < down; ++r) {
+            const float* from = &tileScratch_[static_cast<std::size_t>(r) * across];
+            float* row = into + static_cast<std::size_t>(r) * w;
+            for (int c = 0; c < across; ++c) row[c] = !tile.hasNoData || from[c] == from[c] ? from[c] : row[c];
+        }
+    }
+    return true;
+}
+
+bool GdalSource::readInto(int x0, int y0, int w, int h, float* heights, std::size_t stride, std::string& error) const {
     GDALRasterBandH band = static_cast<GDALRasterBandH>(band_);
     CPLErrorReset();
-    if (GDALRasterIO(band, GF_Read, x0, y0, w, h, heights.data(), w, h, GDT_Float32, 0, 0) != CE_None) {
+    if (GDALRasterIO(band, GF_Read, x0, y0, w, h, heights, w, h, GDT_Float32, sizeof(float),
+                     static_cast<GSpacing>(stride * sizeof(float))) != CE_None) {
         error = namedReason(path_, lastGdalError("read failed"));
         return false;
     }
     std::vector<unsigned char> mask;
     if (masked_) {
-        mask.resize(n);
+        mask.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         if (GDALRasterIO(GDALGetMaskBand(band), GF_Read, x0, y0, w, h, mask.data(), w, h, GDT_Byte, 0, 0) != CE_None) {
             error = namedReason(path_, lastGdalError("mask read failed"));
             return false;
@@ -476,16 +611,21 @@ bool GdalSource::read(int x0, int y0, int w, int h, std::vector<float>& heights,
     const float noData = hasNoData_ ? static_cast<float>(noData_) : declaredNoData_.value_or(voidHeight);
     const float declared = declaredNoData_.value_or(noData);
     const bool anyNoData = hasNoData_ || declaredNoData_;
-    if (!masked_ && scale_ == 1 && offset_ == 0) {
-        // Heights in metres already: only the voids change.
-        if (!anyNoData) return true;
-        for (float& v : heights) v = (v == noData) | (v == declared) ? voidHeight : v;
-        return true;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        const float v = heights[i];
-        const bool isVoid = (anyNoData && (v == noData || v == declared)) || (masked_ && mask[i] == 0);
-        heights[i] = isVoid ? voidHeight : static_cast<float>(v * scale_ + offset_);
+    const bool inMetres = !masked_ && scale_ == 1 && offset_ == 0;
+    // Heights in metres already, without nodata: nothing changes.
+    if (inMetres && !anyNoData) return true;
+    for (int r = 0; r < h; ++r) {
+        float* row = heights + static_cast<std::size_t>(r) * stride;
+        if (inMetres) {
+            for (int c = 0; c < w; ++c) row[c] = (row[c] == noData) | (row[c] == declared) ? voidHeight : row[c];
+            continue;
+        }
+        const unsigned char* rowMask = masked_ ? &mask[static_cast<std::size_t>(r) * w] : nullptr;
+        for (int c = 0; c < w; ++c) {
+            const float v = row[c];
+            const bool isVoid = (anyNoData && (v == noData || v == declared)) || (masked_ && rowMask[c] == 0);
+            row[c] = isVoid ? voidHeight : static_cast<float>(v * scale_ + offset_);
+        }
     }
     return true;
 }

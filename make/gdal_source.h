@@ -54,7 +54,12 @@ public:
     // names, or says why not in `refusal`.
     static std::unique_ptr<GdalSource> open(const std::string& path, const SourceReading& reading,
                                             SourceRefusal& refusal);
-    // One virtual mosaic of sources in one coordinate system and of one band.
+    // One mosaic of sources in one coordinate system and of one band. Tiles
+    // on one pixel grid (the same pixel size, whole pixels apart, heights in
+    // metres, one nodata) opened before in this process are read each
+    // through its own window, opened when a read first reaches it, a later
+    // tile's data over an earlier one's where they share pixels; any other
+    // sources through a GDAL virtual mosaic.
     static std::unique_ptr<GdalSource> mosaic(const std::vector<std::string>& paths, const SourceReading& reading,
                                               SourceRefusal& refusal);
 
@@ -74,13 +79,34 @@ public:
     // the source is affine everywhere in the cell; none otherwise.
     std::optional<LinearPlacement> linearPlacement(const CellGrid& grid) const;
 
+    // Whether a pixel's height is the same whatever window it is read in:
+    // not so for a virtual mosaic that resamples some of its sources, whose
+    // pixels depend on where a window begins.
+    bool windowsAgree() const { return windowsAgree_; }
+
     // Heights in metres of the pixels [x0, x0 + w) × [y0, y0 + h), row after
     // row, NaN where void (nodata, NaN, masked). False, with `error`, when the
     // source cannot be read there.
     bool read(int x0, int y0, int w, int h, std::vector<float>& heights, std::string& error) const;
 
 private:
+    // A member of a mosaic read tile by tile: its pixels' place among the
+    // mosaic's and the source, once opened.
+    struct Tile {
+        std::string path;
+        int x, y, width, height;
+        bool hasNoData;
+        mutable std::unique_ptr<GdalSource> source;
+    };
+
     GdalSource() = default;
+    // The mosaic of `paths` read tile by tile; none where they do not allow it.
+    static std::unique_ptr<GdalSource> tileSet(const std::vector<std::string>& paths, const SourceReading& reading);
+    // read(), into rows `stride` floats apart.
+    bool readInto(int x0, int y0, int w, int h, float* heights, std::size_t stride, std::string& error) const;
+    // The tiles' pixels in the window of `heights` (w × h at x0, y0), which
+    // holds NaN where no tile lies.
+    bool readTiles(int x0, int y0, int w, int h, float* heights, std::string& error) const;
     // `key` names the source and band among every source of the run.
     bool prepare(int band, std::optional<double> declaredNoData, const std::string& key, SourceRefusal& refusal);
     // Whole turns of 360° from `cell`'s longitudes to the source's own.
@@ -109,6 +135,10 @@ private:
     mutable std::unique_ptr<PostPlaces> places_;  // for the cell and level last asked about
     mutable CellId placesCell_{-999, -999};
     mutable int placesLevel_ = -1;
+    bool windowsAgree_ = true;
+    std::vector<Tile> tiles_;  // of a mosaic read tile by tile
+    int tileBand_ = 0;
+    mutable std::vector<float> tileScratch_;
 };
 
 // A source's size and modification time as GDAL's file systems see them

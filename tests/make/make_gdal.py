@@ -289,6 +289,69 @@ class MakeTest(unittest.TestCase):
                 made, meta = read_cell(os.path.join(self.out, "e010/n45.dt1"))
                 np.testing.assert_array_equal(made, heights)
 
+    def test_tile_sets_give_the_cells_gdals_mosaic_of_them_gives(self):
+        """Tiles on one pixel grid are read tile by tile; GDAL's virtual mosaic
+        of the same tiles, given as one source, is the oracle: the same cells
+        to the byte, where tiles share edge rows that disagree (the later
+        tile's data wins, its void lets the earlier one's show), at the seams
+        between tiles, in either order, with a declared nodata."""
+        d = 1 / 1200
+
+        def srtm(south, west, seed, nodata=VOID, dtype=gdal.GDT_Int16):
+            heights = terrain(1201, 1201).astype(np.float64) + seed
+            heights[heights == VOID + seed] = nodata
+            heights[0:2, 100:300] = nodata  # void in the shared north rows
+            heights[500:520, -1] = nodata  # and on the shared east column
+            name = self.path("t_%d_%d_%d_%d.tif" % (south, west, seed, dtype))
+            write_tif(name, heights, posts_transform(west, south + 1, d, d), nodata=nodata, dtype=dtype)
+            return name
+
+        def copernicus(south, west):
+            heights = terrain(1201, 1201).astype(np.float32)[:1200, :1200] + west
+            heights[heights == VOID + west] = np.nan
+            name = self.path("c_%d_%d.tif" % (south, west))
+            write_tif(name, heights, posts_transform(west, south + 1, d, d))
+            return name
+
+        srtm_tiles = [srtm(s, w, 10 * (s - 45) + w - 10) for s in (45, 46) for w in (10, 11)]
+        cases = [
+            ("SRTM tiles sharing edges", srtm_tiles, ["--level", "1"]),
+            ("the same in reverse order", srtm_tiles[::-1], ["--level", "1"]),
+            ("Copernicus tiles", [copernicus(s, w) for s in (45, 46) for w in (10, 11)], ["--level", "1"]),
+            ("SRTM tiles to Level 0, cubic", srtm_tiles, ["--level", "0", "--resampling", "cubic"]),
+            ("Float32 tiles, declared nodata", [srtm(45, w, 0, -500, gdal.GDT_Float32) for w in (10, 11)],
+             ["--level", "1", "--source-nodata", "700"]),
+        ]
+        for name, tiles, options in cases:
+            with self.subTest(case=name):
+                mosaic = self.path("mosaic.vrt")
+                gdal.BuildVRT(mosaic, tiles, addAlpha=True).FlushCache()
+                ours, theirs = self.path("tiles"), self.path("vrt")
+                for out, sources in ((ours, tiles), (theirs, [mosaic])):
+                    result = run("-o", out, "-q", "--force", "--compilation-date", "2601", *options, *sources)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertGreaterEqual(len(files_under(ours)), 2)
+                self.assertEqual(files_under(ours), files_under(theirs))
+                for cell in files_under(ours):
+                    with open(os.path.join(ours, cell), "rb") as a, open(os.path.join(theirs, cell), "rb") as b:
+                        self.assertEqual(a.read(), b.read(), cell)
+
+    def test_tiles_of_different_data_types_each_give_their_cell(self):
+        """GDAL's virtual mosaic leaves out a tile whose data type differs from
+        the first one's; a tile set read tile by tile keeps it."""
+        d = 1 / 1200
+        names = []
+        for west, dtype in ((10, gdal.GDT_Int16), (11, gdal.GDT_Float32)):
+            names.append(self.path("typed_%d.tif" % west))
+            write_tif(names[-1], terrain(1201, 1201), posts_transform(west, 46, d, d), nodata=VOID, dtype=dtype)
+        self.make("--level", "1", *names)
+        self.assertEqual(files_under(self.out), ["e010/n45.dt1", "e011/n45.dt1"])
+        west, _ = read_cell(os.path.join(self.out, "e010/n45.dt1"))
+        east, _ = read_cell(os.path.join(self.out, "e011/n45.dt1"))
+        np.testing.assert_array_equal(east, terrain(1201, 1201))
+        np.testing.assert_array_equal(west[:, :-1], terrain(1201, 1201)[:, :-1])
+        np.testing.assert_array_equal(west[:, -1], east[:, 0])  # the shared column: the later tile's
+
     def test_tiles_holding_one_edge_each_take_the_other_from_the_neighbour(self):
         """Copernicus' manner: each tile holds its west column and north row,
         its east and south edges lie in the neighbours."""
