@@ -108,6 +108,7 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
         if (settings.skipExisting && outputExists(cell.output)) {
             ++tally.skipped;
             lines.skipped(cell.output);
+            if (settings.finished) settings.finished(cell, CellReport{false, "", true});
         } else {
             pending.push_back(cell);
         }
@@ -124,6 +125,7 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
     events.finished = [&](std::size_t cell, const CellReport& report) {
         reports[cell] = report;
         ++done;
+        if (settings.finished) settings.finished(pending[cell], report);
         if (report.written) {
             ++tally.written;
             lines.converted(pending[cell].output);

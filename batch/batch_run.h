@@ -33,6 +33,10 @@ struct BatchSettings {
     // knows it has something to write, so a cell without data leaves no
     // empty folder behind; otherwise the folder is made before the work.
     bool workMakesFolder = false;
+    // Told in this process of each cell's outcome as it comes (a journal):
+    // a cell left alone as there already with a report saying skipped, a
+    // worker's cell with its report. Cells a stop kept from finishing have none.
+    std::function<void(const CellJob& cell, const CellReport& report)> finished{};
 };
 
 struct BatchTally {

@@ -164,8 +164,10 @@ private:
             (fs::path(outputFolder_) / renamedToLevel(relative, level_)).lexically_normal().string();
         const auto [claim, fresh] = outputsClaimed_.emplace(pathAsTheSystemCompares(output), input);
         if (!fresh) {
-            found_.failures.push_back({input, "Another input is converted to the same output\n" +
-                                                  escapedForTerminal(output + " (from " + claim->second + ")")});
+            found_.failures.push_back({input,
+                                       "Another input is converted to the same output\n" +
+                                           escapedForTerminal(output + " (from " + claim->second + ")"),
+                                       output});
             return;
         }
         found_.cells.push_back({input, output, relative.string(), archive, entry});

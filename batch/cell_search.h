@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace batch {
@@ -18,8 +19,13 @@ struct CellJob {
 
 // Something that went wrong, with the path it concerns.
 struct BatchFailure {
+    BatchFailure() = default;
+    BatchFailure(std::string failedPath, std::string failureText, std::string outputPath = {})
+        : path(std::move(failedPath)), text(std::move(failureText)), output(std::move(outputPath)) {}
+
     std::string path;
     std::string text;  // the message, then any further lines, escaped for the terminal
+    std::string output;  // the output the input would have written, where the failure is about one
 
     // The first line.
     std::string message() const;

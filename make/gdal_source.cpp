@@ -1,6 +1,7 @@
 #include "make/gdal_source.h"
 
 #include <cpl_conv.h>
+#include <cpl_vsi.h>
 #include <gdal.h>
 #include <gdal_alg.h>
 #include <gdal_utils.h>
@@ -487,6 +488,12 @@ bool GdalSource::read(int x0, int y0, int w, int h, std::vector<float>& heights,
         heights[i] = isVoid ? voidHeight : static_cast<float>(v * scale_ + offset_);
     }
     return true;
+}
+
+SourceStamp stampOf(const std::string& path) {
+    VSIStatBufL status{};
+    if (VSIStatL(path.c_str(), &status) != 0) return {};
+    return {static_cast<long long>(status.st_size), static_cast<long long>(status.st_mtime)};
 }
 
 }  // namespace make

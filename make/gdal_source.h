@@ -111,6 +111,15 @@ private:
     mutable int placesLevel_ = -1;
 };
 
+// A source's size and modification time as GDAL's file systems see them
+// (network ones too), to tell a source changed since it was looked at.
+struct SourceStamp {
+    long long size = -1;     // -1: not a file GDAL can look at (a driver's own name)
+    long long modified = 0;  // seconds since 1970
+    bool operator==(const SourceStamp& other) const { return size == other.size && modified == other.modified; }
+};
+SourceStamp stampOf(const std::string& path);
+
 // Sets GDAL up for this program: every driver, errors kept for the messages
 // instead of printed, and a block cache of bounded size.
 void setUpGdal();

@@ -7,6 +7,7 @@
 
 #include "batch/number_argument.h"
 #include "batch/option_value.h"
+#include "batch/shard_argument.h"
 
 namespace make {
 
@@ -24,6 +25,11 @@ const char* const kUsage =
     "                    [--trust-vrt] SOURCE...\n"
     "       harlune-make --list-cells [-o OUTDIR] [--level N] [--bounds W S E N]\n"
     "                    [--shard K/N] SOURCE...\n"
+    "       harlune-make --plan PLAN [--force] [OPTIONS THAT DECIDE CELLS] SOURCE...\n"
+    "       harlune-make --from-plan PLAN [--shard K/N] -o OUTDIR [-j N]\n"
+    "                    [--force | --skip-existing] [--sync] [-q]\n"
+    "                    [--progress-lines]\n"
+    "       harlune-make --status OUTDIR\n"
     "       harlune-make --help | --version\n"
     "\n"
     "Makes DTED cells from elevation models: every 1-degree cell the SOURCEs\n"
@@ -64,12 +70,28 @@ const char* const kUsage =
     "  --progress-lines     progress on stdout as tab-separated lines, as\n"
     "                       harlune-convert gives them\n"
     "  --shard K/N          make only the cells whose place in the sorted list\n"
-    "                       is K modulo N (K from 0 to N-1), to split a run\n"
+    "                       is K modulo N (K from 0 to N-1), to split a run; the\n"
+    "                       run keeps a journal of its cells in\n"
+    "                       OUTDIR/.harlune-journal/shard-K-of-N.jsonl\n"
     "  --allow-remote-sources  open sources on the network (/vsicurl/, /vsis3/,\n"
     "                       http://), given or named inside a VRT\n"
     "  --trust-vrt          let a VRT read files outside its own folder and raw\n"
     "                       bands (the bytes of any file); without it both are\n"
     "                       refused\n"
+    "  --plan PLAN          look at every source once and write PLAN: the options\n"
+    "                       that decide the cells (all but -o, -j, --force,\n"
+    "                       --skip-existing, --sync, -q, --progress-lines,\n"
+    "                       --shard and --list-cells), the sources and the cells\n"
+    "                       with the sources each needs; make none (--force\n"
+    "                       replaces an existing PLAN)\n"
+    "  --from-plan PLAN     make the cells of PLAN (with --shard, those of the\n"
+    "                       shard), opening only the sources they need; a source\n"
+    "                       changed since planning is refused. The options that\n"
+    "                       decide the cells come from PLAN and may not be given\n"
+    "  --status OUTDIR      sum the journals that runs with --shard or\n"
+    "                       --from-plan keep in OUTDIR/.harlune-journal: cells\n"
+    "                       made, without data, failed and to go, then each\n"
+    "                       failure\n"
     "  --list-cells         print the place under OUTDIR of each cell the run\n"
     "                       would make (e010/n45.dt2), one a line; make none\n"
     "  -h, --help           show this help\n"
@@ -89,7 +111,9 @@ const char* const kUsage =
     "                       accuracies in whole metres, UHL and ACC (default NA)\n"
     "\n"
     "Exit status: 0 all made (or skipped), 1 any failed or none made, 2 usage\n"
-    "error.\n"
+    "error. --plan: 0 written, 1 a source refused or no cell to make. --status:\n"
+    "0 every cell done, 1 cells failed or to go, 3 no journal or journals that\n"
+    "cannot be summed.\n"
     "\n"
     "Examples:\n"
     "  harlune-make -o dted N45E010.hgt                 dted/e010/n45.dt2 from a 1\" tile\n"
@@ -97,7 +121,6 @@ const char* const kUsage =
     "  harlune-make -o dted --resampling average utm.tif\n";
 
 constexpr long kMostJobs = 1024;
-constexpr long kMostShards = 1000000;
 constexpr std::size_t kProducerWidth = 8;
 constexpr int kBoundsValues = 4;
 
@@ -121,13 +144,6 @@ const std::pair<const char*, SourceVerticalDatum> kSourceDatums[] = {{"egm96", S
                                                                      {"egm2008", SourceVerticalDatum::Egm2008},
                                                                      {"ellipsoid", SourceVerticalDatum::Ellipsoid},
                                                                      {"as-labelled", SourceVerticalDatum::AsLabelled}};
-
-bool readShard(const std::string& text, int& index, int& count) {
-    const std::size_t slash = text.find('/');
-    if (slash == std::string::npos) return false;
-    return batch::readNumber(text.substr(slash + 1), 1, kMostShards, count) &&
-           batch::readNumber(text.substr(0, slash), 0, count - 1, index);
-}
 
 // Four whole degrees after --bounds: west, south, east, north.
 bool readBounds(int argc, const char* const* argv, int& i, Bounds& box) {
@@ -168,10 +184,51 @@ bool printable(const std::string& text) {
     return true;
 }
 
+// The options a plan takes in, which its shards may not give again.
+bool decidesCells(const std::string& arg) {
+    static const char* const kDeciding[] = {"--level",          "--bounds",
+                                            "--resampling",     "--band",
+                                            "--source-nodata",  "--producer",
+                                            "--edition",        "--compilation-date",
+                                            "--vertical-datum", "--source-vertical-datum",
+                                            "--keep-heights",   "--allow-remote-sources",
+                                            "--trust-vrt"};
+    for (const char* name : kDeciding) {
+        if (batch::isOption(arg, name)) return true;
+    }
+    return producerField(arg) != nullptr;
+}
+
+// The options besides the plan's own that a planning run takes.
+bool plansWith(const std::string& option) { return option == "--plan" || option == "--force"; }
+
+std::string checkPlanForms(const MakeCommand& command) {
+    if (!command.statusFolder.empty()) {
+        if (!command.sources.empty() || !command.decidingArguments.empty() || !command.otherOptions.empty())
+            return "--status takes an output folder and nothing else";
+        return "";
+    }
+    if (!command.planFile.empty()) {
+        for (const auto& option : command.otherOptions) {
+            if (!plansWith(option)) return option + " has no place in planning: give it to the runs --from-plan";
+        }
+        if (command.sources.empty()) return "expected at least one SOURCE";
+        return "";
+    }
+    if (!command.fromPlan.empty()) {
+        if (!command.decidingArguments.empty())
+            return "--from-plan takes " + command.decidingArguments.front() + " from the plan: give it when planning";
+        if (!command.sources.empty()) return "--from-plan takes the sources from the plan: give them when planning";
+    }
+    return "";
+}
+
 std::string checkCommand(const MakeCommand& command) {
+    const std::string planForm = checkPlanForms(command);
+    if (!planForm.empty() || !command.statusFolder.empty() || !command.planFile.empty()) return planForm;
     if (command.force && command.skipExisting) return "--force and --skip-existing cannot go together";
     if (command.outputFolder.empty() && !command.listCells) return "expected -o OUTDIR";
-    if (command.sources.empty()) return "expected at least one SOURCE";
+    if (command.sources.empty() && command.fromPlan.empty()) return "expected at least one SOURCE";
     return "";
 }
 
@@ -179,9 +236,13 @@ std::string checkCommand(const MakeCommand& command) {
 
 const char* makeUsageText() { return kUsage; }
 
-MakeCommand parseMakeCommand(int argc, const char* const* argv) {
+namespace {
+
+// The arguments as options and sources, without the rules between them.
+MakeCommand readArguments(int argc, const char* const* argv) {
     MakeCommand command;
     for (int i = 1; i < argc; ++i) {
+        const int first = i;
         const std::string arg = argv[i];
         std::string value;
         const auto valueOf = [&](const char* name) { return batch::optionValue(arg, name, argc, argv, i, value); };
@@ -273,9 +334,19 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
                 command.usageError = "--source-vertical-datum needs egm96, egm2008, ellipsoid or as-labelled";
             }
         } else if (batch::isOption(arg, "--shard")) {
-            if (!valueOf("--shard") || !readShard(value, command.shardIndex, command.shardCount)) {
-                command.usageError = "--shard needs K/N, N from 1 and K from 0 to N-1";
+            if (!valueOf("--shard") || !batch::readShard(value, command.shardIndex, command.shardCount)) {
+                command.usageError = batch::kShardUsage;
             }
+            command.sharded = true;
+        } else if (batch::isOption(arg, "--plan")) {
+            if (!valueOf("--plan") || value.empty()) command.usageError = "--plan needs a file to write the plan to";
+            command.planFile = value;
+        } else if (batch::isOption(arg, "--from-plan")) {
+            if (!valueOf("--from-plan") || value.empty()) command.usageError = "--from-plan needs a plan file";
+            command.fromPlan = value;
+        } else if (batch::isOption(arg, "--status")) {
+            if (!valueOf("--status") || value.empty()) command.usageError = "--status needs an output folder";
+            command.statusFolder = value;
         } else if (arg == "--") {
             for (++i; i < argc; ++i) command.sources.emplace_back(argv[i]);
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -284,8 +355,32 @@ MakeCommand parseMakeCommand(int argc, const char* const* argv) {
             command.sources.push_back(arg);
         }
         if (!command.usageError.empty()) return command;
+        if (decidesCells(arg)) {
+            command.decidingArguments.insert(command.decidingArguments.end(), argv + first, argv + i + 1);
+        } else if (arg[0] == '-' && arg != "--" && !batch::isOption(arg, "--status")) {
+            command.otherOptions.push_back(arg.rfind("--", 0) == 0 ? arg.substr(0, arg.find('=')) : arg.substr(0, 2));
+        }
     }
-    command.usageError = checkCommand(command);
+    return command;
+}
+
+}  // namespace
+
+MakeCommand parseMakeCommand(int argc, const char* const* argv) {
+    MakeCommand command = readArguments(argc, argv);
+    if (command.form == MakeForm::Run && command.usageError.empty()) command.usageError = checkCommand(command);
+    return command;
+}
+
+MakeCommand parseDecidingArguments(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv{"harlune-make"};
+    for (const auto& argument : arguments) argv.push_back(argument.c_str());
+    MakeCommand command = readArguments(static_cast<int>(argv.size()), argv.data());
+    if (!command.usageError.empty()) return command;
+    if (command.form != MakeForm::Run || !command.sources.empty() || !command.otherOptions.empty() ||
+        !command.statusFolder.empty() || !command.planFile.empty() || !command.fromPlan.empty()) {
+        command.usageError = "the options hold more than options that decide cells";
+    }
     return command;
 }
 

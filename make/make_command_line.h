@@ -41,10 +41,22 @@ struct MakeCommand {
     bool listCells = false;                // --list-cells: name the cells, make none
     int shardIndex = 0;                    // --shard K/N
     int shardCount = 1;
+    bool sharded = false;      // --shard given, even 0/1: the run keeps a journal
+    std::string planFile;      // --plan: write the plan there, make nothing
+    std::string fromPlan;      // --from-plan: the cells, sources and options planned
+    std::string statusFolder;  // --status: sum the journals of this output folder
+    // The options that decide what the cells hold, as given (values
+    // included): what a plan keeps and its shards may not give again.
+    std::vector<std::string> decidingArguments;
+    std::vector<std::string> otherOptions;  // every other option's name, -o, -j, --force... (not --status)
     std::string usageError;                // why the arguments make no sense; empty when they do
 };
 
 MakeCommand parseMakeCommand(int argc, const char* const* argv);
+
+// The options a plan keeps, read back as the command line reads them: a
+// usage error where one does not parse or is no option that decides cells.
+MakeCommand parseDecidingArguments(const std::vector<std::string>& arguments);
 
 const char* makeUsageText();
 

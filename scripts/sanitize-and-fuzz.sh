@@ -22,7 +22,7 @@ bash scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${
 
 seconds=${HARLUNE_FUZZ_SECONDS:-90}
 jobs=$(nproc)
-targets=(copy convert archive source)
+targets=(copy convert archive source plan)
 # The window and its tests are left out: GTK and its libraries keep memory
 # for the life of the process, which LeakSanitizer reports as leaks.
 # Without them there is nothing here to build that does not run.

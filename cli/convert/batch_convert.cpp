@@ -5,6 +5,7 @@
 
 #include "batch/archive_cells.h"
 #include "batch/batch_run.h"
+#include "batch/batch_shard.h"
 #include "batch/cell_search.h"
 #include "batch/terminal_text.h"
 #include "cli/convert/single_convert.h"
@@ -60,7 +61,9 @@ int runConvertWorker(int argc, char** argv) {
 int convertBatch(const CommandLine& command) {
     batch::CellSearch search =
         batch::findCells(command.paths, command.outputFolder, command.level, batch::listArchiveCells);
-    const batch::BatchPlan plan{std::move(search.cells), std::move(search.failures), std::move(search.notes)};
+    const batch::BatchPlan plan =
+        batch::shardOfBatch({std::move(search.cells), std::move(search.failures), std::move(search.notes)},
+                            command.shardIndex, command.shardCount);
     const batch::CellOptions options{command.force, command.acceptDamaged, command.sync, command.skipExisting};
     // A cell of an archive is unpacked here, in the archive's order, and
     // the worker converts it from memory.

@@ -2,6 +2,7 @@
 
 #include "batch/number_argument.h"
 #include "batch/option_value.h"
+#include "batch/shard_argument.h"
 #include "batch/terminal_text.h"
 #include "dted/convert_command.h"
 #include "dted/messages.h"
@@ -13,7 +14,8 @@ namespace {
 const char* const kUsage =
     "Usage: harlune-convert [--force] [--accept-damaged] [--sync] [-q] INPUT OUTPUT\n"
     "       harlune-convert -o OUTDIR [--level N] [-j N] [--force | --skip-existing]\n"
-    "                       [--accept-damaged] [--sync] [-q] [--progress-lines] INPUT...\n"
+    "                       [--accept-damaged] [--sync] [-q] [--progress-lines]\n"
+    "                       [--shard K/N] INPUT...\n"
     "       harlune-convert --help | --version\n"
     "\n"
     "Converts DTED elevation cells between Levels 0, 1 and 2, one cell or many.\n"
@@ -62,6 +64,10 @@ const char* const kUsage =
     "                      skipped OUTPUT, failed PATH MESSAGE DETAIL,\n"
     "                      note PATH TEXT\n"
     "                    (no progress line on the terminal then)\n"
+    "  --shard K/N       write only the outputs whose place in the sorted list of\n"
+    "                    the batch's outputs is K modulo N (K from 0 to N-1), to\n"
+    "                    split a batch over machines; together the N runs write\n"
+    "                    what one run writes\n"
     "  -h, --help        show this help\n"
     "  --version         show the version\n"
     "\n"
@@ -153,6 +159,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             if (!batch::optionValue(arg, "--level", argc, argv, i, value) ||
                 !batch::readNumber(value, 0, 2, command.level)) {
                 command.usageError = "--level needs a level: 0, 1 or 2";
+            }
+        } else if (batch::isOption(arg, "--shard")) {
+            batchOnly("--shard");
+            if (!batch::optionValue(arg, "--shard", argc, argv, i, value) ||
+                !batch::readShard(value, command.shardIndex, command.shardCount)) {
+                command.usageError = batch::kShardUsage;
             }
         } else if (arg == "--") {
             for (++i; i < argc; ++i) command.paths.emplace_back(argv[i]);

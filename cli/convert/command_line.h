@@ -20,6 +20,8 @@ struct CommandLine {
     bool sync = false;          // --sync
     bool quiet = false;
     bool progressLines = false;  // the batch's progress as tab-separated lines on stdout
+    int shardIndex = 0;          // --shard K/N: the outputs whose place in the sorted list is K modulo N
+    int shardCount = 1;
     std::string usageError;      // why the arguments make no sense; empty when they do
 };
 

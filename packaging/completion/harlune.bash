@@ -42,11 +42,12 @@ _harlune() {
 
     case $command in
     harlune-convert)
-        options="--force --accept-damaged --sync -q -o --level -j --skip-existing --progress-lines --help --version"
+        options="--force --accept-damaged --sync -q -o --level -j --skip-existing --progress-lines --shard --help
+                 --version"
         case $previous in
         -o) _harlune_folders "$word"; return ;;
         --level) mapfile -t COMPREPLY < <(compgen -W "0 1 2" -- "$word"); return ;;
-        -j) return ;;
+        -j | --shard) return ;;
         esac
         ;;
     harlune-info)
@@ -70,9 +71,11 @@ _harlune() {
                  --handling --merge-version --maintenance-date --merge-date --maintenance-code --collection-system
                  --absolute-horizontal-accuracy --absolute-vertical-accuracy --relative-horizontal-accuracy
                  --relative-vertical-accuracy -j --force
-                 --skip-existing --sync -q --progress-lines --shard --list-cells --help --version"
+                 --skip-existing --sync -q --progress-lines --shard --list-cells --plan --from-plan --status
+                 --help --version"
         case $previous in
-        -o) _harlune_folders "$word"; return ;;
+        -o | --status) _harlune_folders "$word"; return ;;
+        --plan | --from-plan) _harlune_files "$word" '*'; return ;;
         --level) mapfile -t COMPREPLY < <(compgen -W "0 1 2" -- "$word"); return ;;
         --resampling) mapfile -t COMPREPLY < <(compgen -W "nearest bilinear cubic average" -- "$word"); return ;;
         --vertical-datum) mapfile -t COMPREPLY < <(compgen -W "MSL E96" -- "$word"); return ;;

@@ -70,8 +70,10 @@ def read_cell(path):
 
 
 def files_under(folder):
+    """The files under `folder` but the journals of sharded runs (plan_gdal.py tests those)."""
     found = []
-    for root, _, names in os.walk(folder):
+    for root, folders, names in os.walk(folder):
+        folders[:] = [f for f in folders if f != ".harlune-journal"]
         found += [os.path.relpath(os.path.join(root, n), folder) for n in names]
     return sorted(found)
 
@@ -626,6 +628,8 @@ class MakeTest(unittest.TestCase):
         again = run("-o", sharded, "--skip-existing", "--shard", "1/2", self.path("wide.tif"))
         self.assertEqual(again.returncode, 0)
         self.assertIn("0 made in %s, 3 skipped, 0 failed" % sharded, again.stderr)
+        self.assertEqual(sorted(os.listdir(os.path.join(sharded, ".harlune-journal"))),
+                         ["shard-0000-of-0002.jsonl", "shard-0001-of-0002.jsonl"])
 
     def test_cells_without_data_are_told_apart_and_leave_no_folder(self):
         """Cells of --bounds the source does not reach: an empty event, counted
