@@ -117,6 +117,7 @@ ArchiveReader::Next ArchiveReader::next(std::string& name) {
             return Next::Failed;
         }
         ++entries_;
+        headerAt_ = archive_read_header_position(archive_);
         const la_int64_t stated = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
         if (pastLimits(static_cast<std::uint64_t>(std::max<la_int64_t>(stated, 0)))) {
             opened_ = false;
@@ -185,13 +186,12 @@ void EntryUnpacker::drop() {
     unpacked_ = -1;
 }
 
-int EntryUnpacker::unpack(const std::string& path, int index) {
-    if (path == path_ && index == position_ && unpacked_ >= 0) return unpacked_;
-    drop();
+bool EntryUnpacker::reach(const std::string& path, int index) {
     if (path != path_ || index <= position_ || !reader_) {
         reader_ = std::make_unique<ArchiveReader>(path);
         path_ = path;
         position_ = -1;
+        readFrom_ = false;
     }
     std::string name;
     while (position_ < index) {
@@ -199,14 +199,31 @@ int EntryUnpacker::unpack(const std::string& path, int index) {
         if (next == ArchiveReader::Next::End || next == ArchiveReader::Next::Failed) {
             failure_ = next == ArchiveReader::Next::End ? "the entry is no longer in the archive" : reader_->failure();
             reader_.reset();
-            return -1;
+            return false;
         }
         ++position_;
         if (position_ == index && next == ArchiveReader::Next::Refused) {
             failure_ = reader_->failure();
-            return -1;
+            return false;
         }
     }
+    return true;
+}
+
+int EntryUnpacker::unpack(const std::string& path, int index, std::int64_t headerAt) {
+    if (path == path_ && index == position_ && unpacked_ >= 0) return unpacked_;
+    drop();
+    bool reached = reach(path, index);
+    if ((!reached || reader_->headerAt() != headerAt) && readFrom_) {
+        reader_.reset();
+        reached = reach(path, index);
+    }
+    if (!reached) return -1;
+    if (reader_->headerAt() != headerAt) {
+        failure_ = "the entry is not where the archive's listing found it; the archive is damaged";
+        return -1;
+    }
+    readFrom_ = true;
     unpacked_ = reader_->unpack();
     if (unpacked_ < 0) failure_ = reader_->failure();
     return unpacked_;

@@ -56,6 +56,11 @@ public:
 
     const std::string& failure() const { return failure_; }
 
+    // Where the header of the entry next() stopped at lies in the archive's
+    // (inflated) stream: with the entry's place among the entries, what
+    // tells it apart from another entry of the same name.
+    std::int64_t headerAt() const { return headerAt_; }
+
 private:
     bool pastLimits(std::uint64_t ahead);
 
@@ -66,6 +71,7 @@ private:
     std::size_t entries_ = 0;     // entries met so far, cells or not
     std::uint64_t inflated_ = 0;  // bytes of entries read so far
     std::size_t entryRead_ = 0;   // bytes of the current entry read so far
+    std::int64_t headerAt_ = -1;
     bool raw_ = false;  // a single gzipped file, no archive format around it
     bool opened_ = false;
     std::string failure_;
@@ -82,19 +88,32 @@ public:
     EntryUnpacker& operator=(const EntryUnpacker&) = delete;
 
     // Unpacks the entry at `index` (counted as next() stops, refused names
-    // included) of the archive at `path`; -1 with failure() when it cannot
+    // included) of the archive at `path`, whose header the lister found at
+    // `headerAt` (ArchiveReader::headerAt); -1 with failure() when it cannot
     // be. The descriptor stays this object's until the next entry is asked
     // for; the same entry asked for again gives it again.
-    int unpack(const std::string& path, int index);
+    //
+    // A zip's entries are passed over by their stated sizes but read to the
+    // end of their data: in a damaged zip whose sizes lie, reading on from
+    // an entry read can meet other entries than passing over it did. Where
+    // the entry at `index` is not the one listed, the archive is read afresh
+    // passing over every entry before it, as the lister did: an entry gives
+    // the same bytes whichever entries were unpacked before it (whichever
+    // worker takes it), or fails alike.
+    int unpack(const std::string& path, int index, std::int64_t headerAt);
 
     const std::string& failure() const { return failure_; }
 
 private:
     void drop();
+    // Moves the reader to the entry at `index`, from a new one where it
+    // stands past it; false with failure_ where it ends or fails first.
+    bool reach(const std::string& path, int index);
 
     std::unique_ptr<ArchiveReader> reader_;
     std::string path_;
     int position_ = -1;  // the entry the reader stands at
+    bool readFrom_ = false;  // whether an entry's data was read by the reader
     int unpacked_ = -1;  // the descriptor of that entry, or -1
     std::string failure_;
 };

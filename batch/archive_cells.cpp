@@ -19,14 +19,14 @@ ArchiveListing listArchiveCells(const std::string& path) {
             listing.failures.push_back(
                 {path + "/" + name, "Archive entry refused\n" + escapedForTerminal(reader.failure())});
         } else {
-            listing.cells.push_back({name, index});
+            listing.cells.push_back({name, index, reader.headerAt()});
         }
     }
     return listing;
 }
 
 UnpackedCell unpackCell(cell_archive::EntryUnpacker& unpacker, const CellJob& cell) {
-    const int fd = unpacker.unpack(cell.archive, cell.entry);
+    const int fd = unpacker.unpack(cell.archive, cell.entry, cell.entryHeaderAt);
     if (fd >= 0) return {fd, ""};
     return {-1, unpacker.failure()};
 }

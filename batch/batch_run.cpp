@@ -76,12 +76,13 @@ int runBatchWorker(int argc, char** argv,
                    const std::function<CellReport(const CellJob& cell, const std::string& workerOptions)>& work) {
     return runAsWorker(argc, argv, [&](const std::vector<std::string>& arguments) {
         CellJob job;
-        if (arguments.size() < 6 || !readNumber(arguments[5], -1, INT_MAX, job.entry))
+        if (arguments.size() < 7 || !readNumber(arguments[5], -1, INT_MAX, job.entry) ||
+            !readNumber(arguments[6], -1LL, INT64_MAX, job.entryHeaderAt))
             return CellReport{false, "Worker process given no cell"};
         job.input = arguments[2];
         job.output = arguments[3];
         job.archive = arguments[4];
-        const std::vector<std::string> newFolders(arguments.begin() + 6, arguments.end());
+        const std::vector<std::string> newFolders(arguments.begin() + 7, arguments.end());
         return writeIntoFolder(
             job, [&](const CellJob& cell) { return work(cell, arguments[0]); }, newFolders,
             arguments[1] == kSyncArgument, false);
@@ -156,9 +157,13 @@ BatchTally runBatch(const BatchPlan& plan, const BatchSettings& settings,
         return writeIntoFolder(pending[cell], work, newFolders[cell], settings.sync, settings.workMakesFolder);
     };
     const WorkerArguments started = [&](std::size_t cell) {
-        std::vector<std::string> arguments{settings.workerOptions, settings.sync ? kSyncArgument : "-",
-                                           pending[cell].input,    pending[cell].output,
-                                           pending[cell].archive,  std::to_string(pending[cell].entry)};
+        std::vector<std::string> arguments{settings.workerOptions,
+                                           settings.sync ? kSyncArgument : "-",
+                                           pending[cell].input,
+                                           pending[cell].output,
+                                           pending[cell].archive,
+                                           std::to_string(pending[cell].entry),
+                                           std::to_string(pending[cell].entryHeaderAt)};
         arguments.insert(arguments.end(), newFolders[cell].begin(), newFolders[cell].end());
         return arguments;
     };

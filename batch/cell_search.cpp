@@ -137,7 +137,7 @@ private:
         const fs::path folder = single ? relative : relative / folderName;
         ArchiveListing listing = lister_(archive);
         for (const auto& entry : listing.cells)
-            addCell(archive + "/" + entry.name, folder / entry.name, archive, entry.index);
+            addCell(archive + "/" + entry.name, folder / entry.name, archive, entry.index, entry.headerAt);
         for (auto& failure : listing.failures) found_.failures.push_back(std::move(failure));
     }
 
@@ -150,14 +150,15 @@ private:
 
     // Two inputs that would write the same output must not race for it; the
     // first one given keeps it.
-    void addCell(const std::string& input, const fs::path& relative, const std::string& archive = {}, int entry = -1) {
+    void addCell(const std::string& input, const fs::path& relative, const std::string& archive = {}, int entry = -1,
+                 std::int64_t headerAt = -1) {
         if (const std::string why = whyNotInside(relative.string()); !why.empty()) {
             found_.failures.push_back({input, "Output name refused: it would not stay in the output folder\n" +
                                                   escapedForTerminal(relative.string()) + ": " + why});
             return;
         }
         if (!namesOutputs_) {
-            found_.cells.push_back({input, "", relative.string(), archive, entry});
+            found_.cells.push_back({input, "", relative.string(), archive, entry, headerAt});
             return;
         }
         const std::string output =
@@ -170,7 +171,7 @@ private:
                                        output});
             return;
         }
-        found_.cells.push_back({input, output, relative.string(), archive, entry});
+        found_.cells.push_back({input, output, relative.string(), archive, entry, headerAt});
     }
 
     std::string outputFolder_;

@@ -2,6 +2,7 @@
 // path its output cell goes to.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@ struct CellJob {
     std::string relative;  // the input's path under OUTDIR, or where harlune-info files its picture
     std::string archive;   // the archive the cell is unpacked from, or empty
     int entry = -1;        // its place among the archive's entries, as the archive's lister counts them
+    std::int64_t entryHeaderAt = -1;  // and where the lister found its header
 };
 
 // Something that went wrong, with the path it concerns.
@@ -46,10 +48,12 @@ struct CellSearch {
     std::vector<std::string> archives;   // archives met, for a program that reads each whole
 };
 
-// A cell inside an archive: its safe name there and its place among the entries.
+// A cell inside an archive: its safe name there, its place among the
+// entries and where its header lies in the archive's stream.
 struct ArchiveEntry {
     std::string name;
     int index;
+    std::int64_t headerAt;
 };
 
 // What a look into an archive found: its cells in the archive's order, and a

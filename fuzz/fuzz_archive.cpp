@@ -41,16 +41,22 @@ bool staysInside(const std::string& name) {
     }
 }
 
+// A cell as the lister found it.
+struct Listed {
+    int index;
+    std::int64_t headerAt;
+};
+
 // What one unpacker made of each listed cell: its bytes, or none.
 using Unpacked = std::vector<std::optional<Bytes>>;
 
 // The listed cells unpacked as one worker of `workers` whose turn is
 // `turn` takes them: its own in order, passing over the rest.
-void unpackTurn(const std::string& path, const std::vector<int>& listed, std::size_t workers, std::size_t turn,
+void unpackTurn(const std::string& path, const std::vector<Listed>& listed, std::size_t workers, std::size_t turn,
                 Unpacked& unpacked) {
     cell_archive::EntryUnpacker unpacker;
     for (std::size_t k = turn; k < listed.size(); k += workers) {
-        const int fd = unpacker.unpack(path, listed[k]);
+        const int fd = unpacker.unpack(path, listed[k].index, listed[k].headerAt);
         if (fd < 0) {
             require(!unpacker.failure().empty(), "an entry that cannot be unpacked is said why");
             continue;
@@ -68,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string path = scratch() / fileName;
         writeBytes(path, Bytes(data, data + size));
         // The listing, as the batch's cell search makes it.
-        std::vector<int> listed;
+        std::vector<Listed> listed;
         {
             ArchiveReader reader(path);
             std::string name;
@@ -81,19 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (next == ArchiveReader::Next::Refused) continue;
                 require(staysInside(name), "a cell's name is a path inside the output folder");
                 require(cell_archive::isCellName(name), "only cells are listed");
-                listed.push_back(index);
+                listed.push_back({index, reader.headerAt()});
             }
         }
         // Under -j 1 one worker takes every cell in order; under -j 2 each
-        // takes every other one and passes over the rest. Both ways keep the
-        // promises above. On a damaged zip whose stated sizes lie, reading an
-        // entry and passing over it can leave libarchive at different next
-        // entries, so the bytes are not compared: each unpacked cell is still
-        // checked whole as a cell before anything is made of it.
+        // takes every other one and passes over the rest: what a cell holds
+        // never depends on who takes it, damaged zips whose stated sizes lie
+        // included.
         Unpacked alone(listed.size()), shared(listed.size());
         unpackTurn(path, listed, 1, 0, alone);
         unpackTurn(path, listed, 2, 0, shared);
         unpackTurn(path, listed, 2, 1, shared);
+        require(alone == shared, "each cell holds the same bytes whichever worker unpacks it");
         ::unlink(path.c_str());
         require(scratch().entries().empty(), "reading an archive leaves no file behind");
     }

@@ -67,13 +67,6 @@ std::string postName(const CellGrid& grid, int line, int point) {
     return text;
 }
 
-// Pixels [x0, x1) × [y0, y1) of a source.
-struct PixelBox {
-    long long x0, x1, y0, y1;
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-    long long pixels() const { return (x1 - x0) * (y1 - y0); }
-};
-
 // The least whole number not below n / d, for d > 0.
 long ceilDivision(long n, long d) { return n >= 0 ? (n + d - 1) / d : -(-n / d); }
 
@@ -199,8 +192,7 @@ private:
         if (!anyVoid(t)) return true;
         const PixelBox placed = placeTile(t);
         if (placed.empty()) return true;
-        const PixelBox box{std::max<long long>(0, placed.x0 - reach_), std::min<long long>(source_.width(), placed.x1 + reach_),
-                           std::max<long long>(0, placed.y0 - reach_), std::min<long long>(source_.height(), placed.y1 + reach_)};
+        const PixelBox box = clipped({placed.x0 - reach_, placed.x1 + reach_, placed.y0 - reach_, placed.y1 + reach_});
         if (box.empty()) return true;
         if (box.pixels() > kMostWindowPixels && static_cast<std::size_t>(t.lines) * t.points > 1) {
             const bool splitLines = t.lines > 1 && (t.lines >= t.points || t.points == 1);
@@ -211,12 +203,10 @@ private:
                                     : Tile{t.line0, t.lines, t.point0 + first.points, t.points - first.points};
             return fillTile(first, failure) && fillTile(second, failure);
         }
-        std::string error;
-        if (!source_.read(int(box.x0), int(box.y0), int(box.x1 - box.x0), int(box.y1 - box.y0), pixels_, error)) {
-            failure = files::Result::failure("Source could not be read", error);
-            return false;
-        }
-        const SourceWindow window{pixels_.data(), int(box.x0), int(box.y0), int(box.x1 - box.x0), int(box.y1 - box.y0)};
+        // Only Average's footprint makes one post's window this large.
+        if (box.pixels() > kMostWindowPixels) return fillWidePost(t, failure);
+        SourceWindow window;
+        if (!read(box, window, failure)) return false;
         rowX_.resize(static_cast<std::size_t>(t.lines));
         rowY_.resize(static_cast<std::size_t>(t.lines));
         for (int p = 0; p < t.points; ++p) {
@@ -237,6 +227,54 @@ private:
             if (!fillRow(window, t, point, xs, ys, failure)) return false;
         }
         return true;
+    }
+
+    PixelBox clipped(const PixelBox& box) const {
+        return {std::max<long long>(0, box.x0), std::min<long long>(source_.width(), box.x1),
+                std::max<long long>(0, box.y0), std::min<long long>(source_.height(), box.y1)};
+    }
+
+    // The source's pixels in `box` into pixels_, seen through `window`.
+    bool read(const PixelBox& box, SourceWindow& window, files::Result& failure) {
+        std::string error;
+        if (!source_.read(int(box.x0), int(box.y0), int(box.x1 - box.x0), int(box.y1 - box.y0), pixels_, error)) {
+            failure = files::Result::failure("Source could not be read", error);
+            return false;
+        }
+        window = {pixels_.data(), int(box.x0), int(box.y0), int(box.x1 - box.x0), int(box.y1 - box.y0)};
+        return true;
+    }
+
+    // A post whose footprint alone holds more pixels than a window may (a
+    // source many times finer than the cell): its nearest pixel read first,
+    // as sampleHeight finds it, then the footprint read and summed a band of
+    // rows at a time, so that a worker's memory stays bounded whatever the
+    // footprint; the height is the one a window holding it all would give.
+    bool fillWidePost(const Tile& t, files::Result& failure) {
+        const double x = placement_ ? placement_->x(t.line0, t.point0) : x_[0];
+        const double y = placement_ ? placement_->y(t.line0, t.point0) : y_[0];
+        if (std::isnan(x) || std::isnan(y)) return true;
+        const long long column = static_cast<long long>(std::floor(x)), row = static_cast<long long>(std::floor(y));
+        const PixelBox around = clipped({column - 1, column + 3, row - 1, row + 3});
+        if (around.empty()) return true;
+        SourceWindow window;
+        if (!read(around, window, failure)) return false;
+        double height = sampleHeight(window, x, y, Resampling::Nearest, footprint_);
+        if (!std::isnan(height) && !onPixelCentre(x, y)) {
+            AverageSums sums;
+            if (!addFootprint(x, y, sums, failure)) return false;
+            if (!std::isnan(sums.height())) height = sums.height();
+        }
+        return storeHeights(t, t.point0, &height, failure);
+    }
+
+    bool addFootprint(double x, double y, AverageSums& sums, files::Result& failure) {
+        return forEachBand(clipped(footprintPixels(x, y, footprint_)), kMostWindowPixels, [&](const PixelBox& band) {
+            SourceWindow window;
+            if (!read(band, window, failure)) return false;
+            addToAverage(window, x, y, footprint_, sums);
+            return true;
+        });
     }
 
     // A row whose posts all lie on pixel centres, a whole number of pixels
@@ -300,10 +338,16 @@ private:
     // post has none; tested and rounded as copyRow does.
     bool fillRow(const SourceWindow& window, const Tile& t, int point, const double* xs, const double* ys,
                  files::Result& failure) {
-        short* posts = row(point) + t.line0;
         rowHeights_.resize(static_cast<std::size_t>(t.lines));
-        double* heights = rowHeights_.data();
-        sampleRow(window, xs, ys, t.lines, method_, footprint_, heights);
+        sampleRow(window, xs, ys, t.lines, method_, footprint_, rowHeights_.data());
+        return storeHeights(t, point, rowHeights_.data(), failure);
+    }
+
+    // The heights sampled for the posts of one row of the tile, NaN where
+    // void, taken to EGM96 where they are not above it, tested and rounded
+    // into the posts still void.
+    bool storeHeights(const Tile& t, int point, double* heights, files::Result& failure) {
+        short* posts = row(point) + t.line0;
         if (shift_) {
             for (int l = 0; l < t.lines; ++l) heights[l] += shift_->at(t.line0 + l, point);
         }

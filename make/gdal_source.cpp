@@ -69,11 +69,11 @@ GDALDatasetH openRaster(const std::string& path) {
     if (GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr)) {
         return dataset;
     }
-    const char* prefix = endsWith(path, ".zip") ? "/vsizip/" : endsWith(path, ".gz") ? "/vsigzip/" : nullptr;
-    if (!prefix) return nullptr;
+    const std::string archived = throughArchive(path);
+    if (archived.empty()) return nullptr;
     const std::string original = lastGdalError("");
-    GDALDatasetH dataset =
-        GDALOpenEx((prefix + path).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr);
+    GDALDatasetH dataset = GDALOpenEx(archived.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
+                                      nullptr, nullptr, nullptr);
     if (!dataset) CPLError(CE_Failure, CPLE_OpenFailed, "%s", original.c_str());
     return dataset;
 }

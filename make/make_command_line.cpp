@@ -46,7 +46,8 @@ const char* const kUsage =
     "  -o OUTDIR            write the cells under OUTDIR\n"
     "  --level N            0, 1 or 2 (default: the finest level not finer than\n"
     "                       the sources: 1\" gives 2, 3\" gives 1)\n"
-    "  --bounds W S E N     make the cells of this box, in whole degrees\n"
+    "  --bounds W S E N     make the cells of this box, in whole degrees; W above E\n"
+    "                       crosses the antimeridian (--bounds 179 -1 -179 1)\n"
     "  --resampling M       nearest, bilinear (default), cubic or average\n"
     "  --band N             the band of a source with several (default: refuse them)\n"
     "  --source-nodata V    take source pixels of value V as void, beside the\n"
@@ -145,7 +146,9 @@ const std::pair<const char*, SourceVerticalDatum> kSourceDatums[] = {{"egm96", S
                                                                      {"ellipsoid", SourceVerticalDatum::Ellipsoid},
                                                                      {"as-labelled", SourceVerticalDatum::AsLabelled}};
 
-// Four whole degrees after --bounds: west, south, east, north.
+// Four whole degrees after --bounds: west, south, east, north. A west edge
+// east of the east edge is a box across the antimeridian, taken on past 180°
+// as cellsMeeting reads longitudes.
 bool readBounds(int argc, const char* const* argv, int& i, Bounds& box) {
     if (i + kBoundsValues >= argc) return false;
     int values[kBoundsValues];
@@ -154,6 +157,7 @@ bool readBounds(int argc, const char* const* argv, int& i, Bounds& box) {
         if (!batch::readNumber(argv[++i], -limits[k], limits[k], values[k])) return false;
     }
     box = {double(values[0]), double(values[1]), double(values[2]), double(values[3])};
+    if (box.west > box.east) box.east += 360;
     return box.west < box.east && box.south < box.north;
 }
 
@@ -285,7 +289,8 @@ MakeCommand readArguments(int argc, const char* const* argv) {
         } else if (arg == "--bounds") {
             Bounds box;
             if (!readBounds(argc, argv, i, box)) {
-                command.usageError = "--bounds needs W S E N in whole degrees, west below east and south below north";
+                command.usageError =
+                    "--bounds needs W S E N in whole degrees, south below north and west apart from east";
             }
             command.bounds = box;
         } else if (batch::isOption(arg, "--resampling")) {

@@ -93,25 +93,11 @@ double cubic(const SourceWindow& window, double x, double y) {
 // How much of pixel i's [i - 1/2, i + 1/2] lies within [low, high].
 double overlap(int i, double low, double high) { return std::max(0.0, std::min(i + 0.5, high) - std::max(i - 0.5, low)); }
 
-// Every pixel the post's footprint covers, weighted by the area covered.
 double average(const SourceWindow& window, double x, double y, Footprint f) {
     if (f.halfWidth <= 0.5 && f.halfHeight <= 0.5) return bilinear(window, x, y);
-    const double left = x - f.halfWidth, right = x + f.halfWidth;
-    const double top = y - f.halfHeight, bottom = y + f.halfHeight;
-    double sum = 0;
-    double total = 0;
-    for (int j = static_cast<int>(std::floor(top + 0.5)); j <= static_cast<int>(std::ceil(bottom - 0.5)); ++j) {
-        const double wy = overlap(j, top, bottom);
-        for (int i = static_cast<int>(std::floor(left + 0.5)); i <= static_cast<int>(std::ceil(right - 0.5)); ++i) {
-            const double w = overlap(i, left, right) * wy;
-            if (w < kNoWeight) continue;
-            const double h = window.at(i, j);
-            if (std::isnan(h)) continue;
-            sum += w * h;
-            total += w;
-        }
-    }
-    return total > 0 ? sum / total : kVoid;
+    AverageSums sums;
+    addToAverage(window, x, y, f, sums);
+    return sums.height();
 }
 
 // Nearly every post of a projected source lies strictly among four pixels of
@@ -238,11 +224,7 @@ void sampleRow(const SourceWindow& window, const double* xs, const double* ys, i
 }
 
 double sampleHeight(const SourceWindow& window, double x, double y, Resampling method, Footprint footprint) {
-    const long column = nearestWhole(x);
-    const long row = nearestWhole(y);
-    if (std::abs(x - column) < kOnCentre && std::abs(y - row) < kOnCentre) {
-        return window.at(static_cast<int>(column), static_cast<int>(row));
-    }
+    if (onPixelCentre(x, y)) return window.at(static_cast<int>(nearestWhole(x)), static_cast<int>(nearestWhole(y)));
     // Voids keep their footprint: a post is void where its nearest pixel is,
     // and takes a height wherever that pixel holds one.
     const double nearestHeight = nearest(window, x, y);
@@ -262,6 +244,56 @@ double sampleHeight(const SourceWindow& window, double x, double y, Resampling m
             break;
     }
     return std::isnan(height) ? nearestHeight : height;
+}
+
+bool onPixelCentre(double x, double y) {
+    return std::abs(x - nearestWhole(x)) < kOnCentre && std::abs(y - nearestWhole(y)) < kOnCentre;
+}
+
+double AverageSums::height() const { return total > 0 ? sum / total : kVoid; }
+
+PixelBox footprintPixels(double x, double y, Footprint f) {
+    return {static_cast<long long>(std::floor(x - f.halfWidth + 0.5)),
+            static_cast<long long>(std::ceil(x + f.halfWidth - 0.5)) + 1,
+            static_cast<long long>(std::floor(y - f.halfHeight + 0.5)),
+            static_cast<long long>(std::ceil(y + f.halfHeight - 0.5)) + 1};
+}
+
+// Every pixel the post's footprint covers, weighted by the area covered;
+// those outside the window are left to the windows that hold them.
+void addToAverage(const SourceWindow& window, double x, double y, Footprint f, AverageSums& sums) {
+    const double left = x - f.halfWidth, right = x + f.halfWidth;
+    const double top = y - f.halfHeight, bottom = y + f.halfHeight;
+    const PixelBox reach = footprintPixels(x, y, f);
+    const long long firstRow = std::max<long long>(reach.y0, window.y0);
+    const long long endRow = std::min<long long>(reach.y1, window.y0 + static_cast<long long>(window.height));
+    const long long firstColumn = std::max<long long>(reach.x0, window.x0);
+    const long long endColumn = std::min<long long>(reach.x1, window.x0 + static_cast<long long>(window.width));
+    for (long long j = firstRow; j < endRow; ++j) {
+        const double wy = overlap(static_cast<int>(j), top, bottom);
+        for (long long i = firstColumn; i < endColumn; ++i) {
+            const double w = overlap(static_cast<int>(i), left, right) * wy;
+            if (w < kNoWeight) continue;
+            const double h = window.at(static_cast<int>(i), static_cast<int>(j));
+            if (std::isnan(h)) continue;
+            sums.sum += w * h;
+            sums.total += w;
+        }
+    }
+}
+
+bool forEachBand(const PixelBox& box, long long mostPixels, const std::function<bool(const PixelBox&)>& read) {
+    if (box.empty()) return true;
+    const long long columns = box.x1 - box.x0;
+    const long long columnsPerRun = std::min(columns, mostPixels);
+    const long long rowsPerBand = std::max(1LL, mostPixels / columns);
+    for (long long row = box.y0; row < box.y1; row += rowsPerBand) {
+        for (long long column = box.x0; column < box.x1; column += columnsPerRun) {
+            if (!read({column, std::min(box.x1, column + columnsPerRun), row, std::min(box.y1, row + rowsPerBand)}))
+                return false;
+        }
+    }
+    return true;
 }
 
 int kernelReach(Resampling method, Footprint footprint) {

@@ -5,6 +5,7 @@
 // their weights made whole again where some are void or outside the source.
 #pragma once
 
+#include <functional>
 #include <limits>
 
 namespace make {
@@ -57,5 +58,39 @@ void sampleRow(const SourceWindow& window, const double* xs, const double* ys, i
 
 // How many pixels on each side of a position's own the method reads.
 int kernelReach(Resampling method, Footprint footprint);
+
+// Whether (x, y) lies on a pixel's centre, where every method takes that
+// pixel's height as it is.
+bool onPixelCentre(double x, double y);
+
+// Average's weighted sums over the part of a post's footprint read so far.
+struct AverageSums {
+    double sum = 0;
+    double total = 0;
+    // The average, NaN where no pixel read holds a height.
+    double height() const;
+};
+
+// Pixels [x0, x1) × [y0, y1) of a source.
+struct PixelBox {
+    long long x0, x1, y0, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    long long pixels() const { return (x1 - x0) * (y1 - y0); }
+};
+
+// The pixels Average weighs for the post at (x, y).
+PixelBox footprintPixels(double x, double y, Footprint footprint);
+
+// Adds Average's weights and weighted heights of the pixels of `window` in
+// the post's footprint to `sums`, row after row. Windows that each hold
+// whole rows of the footprint, or runs of one row, added in the footprint's
+// order give the sums, to the bit, of one window holding it all: a footprint
+// too large to read at once is read in bands.
+void addToAverage(const SourceWindow& window, double x, double y, Footprint footprint, AverageSums& sums);
+
+// Hands `read` the windows of at most `mostPixels` pixels that cover `box`
+// in the order addToAverage needs: bands of whole rows, or runs of one row
+// where a row alone is wider. False as soon as `read` is.
+bool forEachBand(const PixelBox& box, long long mostPixels, const std::function<bool(const PixelBox&)>& read);
 
 }  // namespace make

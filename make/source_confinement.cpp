@@ -1,6 +1,7 @@
 #include "make/source_confinement.h"
 
 #include <cpl_minixml.h>
+#include <cpl_vsi.h>
 
 #include <algorithm>
 #include <cctype>
@@ -42,16 +43,54 @@ bool isRemote(const std::string& path) {
                        [&](const char* marker) { return low.find(marker) != std::string::npos; });
 }
 
+const char* const kArchives[] = {"/vsizip/", "/vsitar/", "/vsigzip/", "/vsi7z/", "/vsirar/"};
+
 // A raster in memory at an address GDAL is given reads whatever lies there.
 bool isMemoryRaster(const std::string& path) { return lowered(path).rfind("mem:::", 0) == 0; }
 
+// GDAL's file systems that read inside an archive (or a compressed file):
+// a VRT there is read through them, and what it references is held to the
+// VRT's own folder inside the same archive.
+bool isInArchive(const std::string& path) {
+    const std::string low = lowered(path);
+    return std::any_of(std::begin(kArchives), std::end(kArchives),
+                       [&](const char* prefix) { return low.rfind(prefix, 0) == 0; });
+}
+
+// Up to `most` bytes from the start of `path`, through GDAL for a file
+// inside an archive; empty when it cannot be read.
+std::string readStart(const std::string& path, std::size_t most) {
+    std::string text(most, '\0');
+    std::size_t got = 0;
+    if (isInArchive(path)) {
+        VSILFILE* file = VSIFOpenL(path.c_str(), "rb");
+        if (!file) return "";
+        got = VSIFReadL(text.data(), 1, most, file);
+        VSIFCloseL(file);
+    } else {
+        const int fd = files::openForReading(path);
+        if (fd < 0) return "";
+        const ssize_t read = files::readFullyAt(fd, text.data(), most, 0);
+        files::closeKeepingError(fd);
+        got = read > 0 ? static_cast<std::size_t>(read) : 0;
+    }
+    text.resize(got);
+    return text;
+}
+
 std::string readWhole(const std::string& path, std::string& why) {
+    const char* const tooLong = ": a VRT that is not a regular file of at most 16 MiB";
+    if (isInArchive(path)) {
+        std::string text = readStart(path, kLongestVrt + 1);
+        if (text.size() > kLongestVrt) why = path + tooLong;
+        return text;
+    }
     const int fd = files::openForReading(path);
     if (fd < 0) return "";  // GDAL says why when it opens the source
     const long long size = files::regularFileSize(fd);
     std::string text;
     if (size < 0 || static_cast<unsigned long long>(size) > kLongestVrt) {
-        why = path + ": a VRT that is not a regular file of at most 16 MiB";
+        why = path + tooLong;
     } else {
         text.resize(static_cast<std::size_t>(size));
         if (files::readFullyAt(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) text.clear();
@@ -62,13 +101,7 @@ std::string readWhole(const std::string& path, std::string& why) {
 
 // GDAL takes a file for a VRT by what it holds, whatever its name.
 bool isVrt(const std::string& path) {
-    if (endsWith(lowered(path), ".vrt")) return true;
-    const int fd = files::openForReading(path);
-    if (fd < 0) return false;
-    char start[1024];
-    const ssize_t got = files::readFullyAt(fd, start, sizeof start, 0);
-    files::closeKeepingError(fd);
-    return got > 0 && std::string(start, static_cast<std::size_t>(got)).find("<VRTDataset") != std::string::npos;
+    return endsWith(lowered(path), ".vrt") || readStart(path, 1024).find("<VRTDataset") != std::string::npos;
 }
 
 std::string whyRefused(const std::string& path, int depth);
@@ -100,8 +133,10 @@ std::string whyVrtRefused(const std::string& path, const CPLXMLNode* node, int d
             if (!trusted.vrt) {
                 const fs::path inside =
                     fs::absolute(fs::path(referenced)).lexically_normal().lexically_relative(folder);
-                if (referenced.rfind("/vsi", 0) == 0 || isMemoryRaster(referenced) || inside.empty() ||
-                    *inside.begin() == "..") {
+                // A VRT on disk reaches no other file system; one inside an
+                // archive only its own folder there.
+                if ((referenced.rfind("/vsi", 0) == 0 && !isInArchive(path)) || isMemoryRaster(referenced) ||
+                    inside.empty() || *inside.begin() == "..") {
                     return path + ": references " + referenced + ", outside the VRT's own folder; --trust-vrt opens it";
                 }
             }
@@ -129,6 +164,15 @@ std::string whyRefused(const std::string& path, int depth) {
 
 void trustSources(SourceTrust trust) { trusted = trust; }
 
-std::string whySourceRefused(const std::string& path) { return whyRefused(path, 0); }
+std::string whySourceRefused(const std::string& path) {
+    if (const std::string why = whyRefused(path, 0); !why.empty()) return why;
+    const std::string archived = throughArchive(path);
+    return archived.empty() ? "" : whyRefused(archived, 0);
+}
+
+std::string throughArchive(const std::string& path) {
+    if (path.rfind("/vsi", 0) == 0) return "";
+    return endsWith(path, ".zip") ? "/vsizip/" + path : endsWith(path, ".gz") ? "/vsigzip/" + path : "";
+}
 
 }  // namespace make

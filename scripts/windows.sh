@@ -5,9 +5,9 @@
 # tests them under Wine: the core tests; every real cell converted to every
 # other level, byte for byte as the Linux build makes it; a batch with -j 2;
 # harlune-info --json; a delivery of archives checked, listed and converted
-# as on Linux; the refusals and exit statuses; a conversion typed into the
-# window under Xvfb (its picture in build-windows); the installer's silent
-# install and uninstall.
+# as on Linux, and a damaged zip at -j 1 and -j 2; the refusals and exit statuses; a conversion typed into the
+# window under Xvfb (its picture in build-windows), and a check of an archive
+# picked from its View menu; the installer's silent install and uninstall.
 # Needs root (or sudo) and apt; installs what is missing first.
 # HARLUNE_WINDOWS_WINDOW=OFF builds and tests the command-line programs
 # alone, without wxWidgets, the window, the zip or the installer.
@@ -160,6 +160,26 @@ linux_status=0
 [ "$windows_status" = "$linux_status" ] && diff -r "$work/converted-windows" "$work/converted-linux" > /dev/null ||
   fail "the delivery converted: status $windows_status, Linux's $linux_status, or the cells differ from Linux's"
 
+echo "== A damaged zip whose stated sizes lie, at -j 1 and -j 2, as on Linux"
+# Each Windows worker reads the archive afresh up to its entry, where Linux
+# unpacks the entries in order: an entry must be the same one either way.
+cp "$PWD/fuzz/corpus/archive/damaged-zip-stated-sizes" "$work/lying.zip"
+program_lines() { grep -E '^(lying\.zip|    |[0-9]+ converted)'; }
+for jobs in 1 2; do
+  windows_status=0
+  windows_said=$(cd "$work" && run "$convert_exe" -q -j "$jobs" --level 1 -o "lying-windows-$jobs" lying.zip) ||
+    windows_status=$?
+  linux_status=0
+  linux_said=$(cd "$work" && "$linux_convert" -q -j "$jobs" --level 1 -o "lying-linux-$jobs" lying.zip 2>&1) ||
+    linux_status=$?
+  [ "$windows_status" = "$linux_status" ] &&
+    [ "$(program_lines <<< "$windows_said")" = "$(program_lines <<< "$linux_said")" ] ||
+    fail "harlune-convert.exe -j $jobs on a damaged zip: status $windows_status, Linux's $linux_status; it said:
+$windows_said
+Linux's:
+$linux_said"
+done
+
 echo "== Refusals and exit statuses, as on Linux"
 cell=$PWD/tests/data/real/w122_n37.dt0
 printf 'not a cell\n' > "$work/text.dt1"
@@ -230,6 +250,51 @@ cmp -s "$work/window.dt2" "$work/linux/w122_n37.dt2" || fail "the window's conve
 sleep 2
 import -window root "$PWD/$windows/harlune-windows.png"
 
+echo "== View > Check cells, under Xvfb"
+# An archive picked as a user picks it: View > Check cells, "Archive or
+# cell...", its path typed into the file dialog. The report, copied with
+# "Copy report", holds the error harlune-check finds in it on Linux.
+mkdir -p "$work/picked/w122"
+cp "$delivery/damaged.dt0" "$work/picked/w122/n37.dt0"
+(cd "$work/picked" && zip -qr "$work/picked.zip" w122)
+finding=$("$linux_check" "$work/picked.zip" | grep record-checksum) || true
+# One window of that name whose id is not $2, waited for.
+window_named() {
+  local id
+  for _ in $(seq 60); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | grep -vx "${2:-none}" | head -1) &&
+      [ -n "$id" ] && echo "$id" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+xdotool mousemove --window "$window_id" 250 65 click 1
+xdotool key alt+v
+sleep 0.5
+xdotool key c
+question=$(window_named "Check cells") || fail "View > Check cells asked nothing"
+sleep 1
+xdotool key Tab Return
+window_named "Archive or cell to check" > /dev/null || fail "no file dialog to pick an archive in"
+sleep 1
+xdotool type --delay 5 "$(windows_path "$work/picked.zip")"
+xdotool key Return
+report=$(window_named "Check cells" "$question") || fail "no report of the check"
+# Copy report, at the report's bottom left, does nothing until the check
+# has ended: clicked until the clipboard holds the rows.
+copied=
+for _ in $(seq 60); do
+  eval "$(xdotool getwindowgeometry --shell "$report")"
+  xdotool mousemove --window "$report" 40 $((HEIGHT - 24)) click 1
+  sleep 1
+  copied=$(xclip -o -selection clipboard 2> /dev/null | tr -d '\r') || true
+  [ -n "$copied" ] && break
+done
+picked=$(windows_path "$work/picked.zip")
+[ -n "$finding" ] && grep -qxF "$finding" <<< "${copied//"$picked"/$work/picked.zip}" ||
+  fail "the window's check of an archive reported: $copied
+harlune-check on Linux: $finding"
+xdotool key Escape
 xdotool key --window "$window_id" ctrl+q
 sleep 1
 

@@ -7,14 +7,18 @@ where the source cannot give a sound cell. Fixtures are made here, small.
 
 Usage: make_gdal.py HARLUNE_MAKE HARLUNE_INFO HARLUNE_CONVERT REAL_CELLS_DIR
 """
+import gzip
+import io
 import json
 import os
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 import unittest
+import zipfile
 
 import numpy as np
 from osgeo import gdal, osr
@@ -571,14 +575,47 @@ class MakeTest(unittest.TestCase):
                     '<VRTRasterBand dataType="Byte" band="1" subClass="VRTRawRasterBand">'
                     '<SourceFilename relativeToVRT="0">/etc/passwd</SourceFilename><ImageOffset>0</ImageOffset>'
                     '<PixelOffset>1</PixelOffset><LineOffset>121</LineOffset></VRTRasterBand></VRTDataset>')
+        with open(self.path("raw.vrt")) as f:
+            raw = f.read()
+        with open(self.path("tile.tif"), "rb") as f:
+            tile = f.read()
+        inside = outside.replace('relativeToVRT="0">' + self.path("tile.tif"), 'relativeToVRT="1">tile.tif')
+        escaping = outside.replace('relativeToVRT="0">' + self.path("tile.tif"), 'relativeToVRT="1">../../tile.tif')
+        # A VRT read from inside an archive is held to its own folder there.
+        with zipfile.ZipFile(self.path("vrts.zip"), "w") as z:
+            for name, text in [("sub/outside.vrt", outside), ("sub/escaping.vrt", escaping), ("sub/raw.vrt", raw),
+                               ("sub/remote.vrt", outside.replace(self.path("tile.tif"), remote)),
+                               ("sub/inside.vrt", inside)]:
+                z.writestr(name, text)
+            z.writestr("sub/tile.tif", tile)
+        with zipfile.ZipFile(self.path("lone.zip"), "w") as z:  # read through /vsizip/ when named as it is
+            z.writestr("lone.vrt", outside)
+        with tarfile.open(self.path("vrts.tar"), "w") as t:
+            for name, text in [("sub/escaping.vrt", escaping.encode())]:
+                entry = tarfile.TarInfo(name)
+                entry.size = len(text)
+                t.addfile(entry, io.BytesIO(text))
+        with gzip.open(self.path("outside.vrt.gz"), "wb") as g:
+            g.write(outside.encode())
+        zipped = "/vsizip/" + self.path("vrts.zip") + "/sub/"
         cases = [(remote, "on the network; --allow-remote-sources opens it"),
                  (self.path("remote.vrt"), "references " + remote + ", on the network"),
                  (self.path("sub/outside.vrt"), "outside the VRT's own folder; --trust-vrt opens it"),
                  (self.path("sub/disguised.tif"), "outside the VRT's own folder"),
-                 (self.path("raw.vrt"), "a raw band, which reads the bytes of any file")]
+                 (self.path("raw.vrt"), "a raw band, which reads the bytes of any file"),
+                 (zipped + "outside.vrt", "references " + self.path("tile.tif") + ", outside the VRT's own folder"),
+                 (zipped + "escaping.vrt", "outside the VRT's own folder"),
+                 (zipped + "raw.vrt", "a raw band"),
+                 (zipped + "remote.vrt", "references " + remote + ", on the network"),
+                 (self.path("lone.zip"), "outside the VRT's own folder"),
+                 ("/vsitar/" + self.path("vrts.tar") + "/sub/escaping.vrt", "outside the VRT's own folder"),
+                 ("/vsigzip/" + self.path("outside.vrt.gz"), "outside the VRT's own folder"),
+                 (self.path("outside.vrt.gz"), "outside the VRT's own folder")]
         for source, reason in cases:
             with self.subTest(source=source):
                 self.refused(source, reason)
+        self.make(zipped + "inside.vrt")
+        shutil.rmtree(self.out)
         self.make(self.path("inside.vrt"))
         self.make("--force", "--trust-vrt", self.path("sub/outside.vrt"))
         made, _ = read_cell(os.path.join(self.out, "e010/n45.dt0"))
@@ -597,6 +634,36 @@ class MakeTest(unittest.TestCase):
         self.assertIn("e006/n00.dt2: Not enough memory", result.stderr)
         self.assertNotIn("signal", result.stderr)
         self.assertEqual(files_under(self.out), [])
+
+    def test_a_post_whose_footprint_outgrows_a_window_is_averaged_in_bands(self):
+        """A VRT 6000 pixels across two posts' spacing: Average's footprint of
+        one post is 9 million pixels, 36 MB read at once. With every
+        allocation over 16 MB refused the cell is still made, and the post in
+        the middle is the average of a plane over its footprint: the plane
+        there."""
+        with open(MAKE, "rb") as program:
+            if b"AddressSanitizer" in program.read():
+                self.skipTest("AddressSanitizer keeps memory its own way")
+        posts, pixels, d = 61, 6000, 1 / 120
+        west, north = 10.5 - d, 45.5 + d
+        step = 2 * d / (posts - 1)
+        rows, columns = np.mgrid[0:posts, 0:posts] / (posts - 1) * 2  # in posts' spacings
+        write_tif(self.path("small.tif"), (1000 + 30 * columns - 20 * rows).astype(np.float32),
+                  posts_transform(west, north, step, step))
+        p = 2 * d / (pixels - 1)
+        with open(self.path("fine.vrt"), "w") as f:
+            f.write('<VRTDataset rasterXSize="%d" rasterYSize="%d"><SRS>EPSG:4326</SRS>'
+                    '<GeoTransform>%r, %r, 0, %r, 0, %r</GeoTransform><VRTRasterBand dataType="Float32" band="1">'
+                    '<SimpleSource><SourceFilename relativeToVRT="1">small.tif</SourceFilename>'
+                    '<SourceBand>1</SourceBand><SrcRect xOff="0" yOff="0" xSize="%d" ySize="%d"/>'
+                    '<DstRect xOff="0" yOff="0" xSize="%d" ySize="%d"/></SimpleSource></VRTRasterBand></VRTDataset>'
+                    % (pixels, pixels, west - p / 2, p, north + p / 2, -p, posts, posts, pixels, pixels))
+        env = dict(os.environ, LD_PRELOAD=ALLOCATION_SHIM, HARLUNE_LARGEST_ALLOCATION=str(16 << 20))
+        result = subprocess.run([MAKE, "-q", "-j", "1", "-o", self.out, "--level", "0", "--resampling", "average",
+                                 self.path("fine.vrt")], capture_output=True, text=True, env=env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        made, _ = read_cell(os.path.join(self.out, "e010/n45.dt0"))
+        self.assertLessEqual(abs(int(made[60, 60]) - (1000 + 30 - 20)), 1)
 
     def test_usage_errors_are_one_line_and_where_the_help_is(self):
         for args in ([], ["-o"], ["--level", "3", "-o", self.out, "x.tif"], ["--shard", "2/2", "-o", self.out, "x.tif"]):

@@ -2,6 +2,7 @@
 // lie and where they go, the resampling rule at voids, the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -65,6 +66,34 @@ TEST(CellGrid, CellsMeetingABoxLeaveOutThoseTouchedOnlyAtAnEdge) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(make::cellsMeeting(c.box), c.cells) << c.box.west << " " << c.box.south;
+    }
+}
+
+TEST(MakeCommandLine, BoundsWithWestAboveEastCrossTheAntimeridian) {
+    const struct {
+        std::vector<const char*> bounds;  // W S E N
+        std::vector<CellId> cells;
+    } cases[] = {
+        {{"179", "-1", "-179", "1"}, {{-1, -180}, {0, -180}, {-1, 179}, {0, 179}}},
+        {{"179", "0", "-180", "1"}, {{0, 179}}},
+        {{"180", "0", "-179", "1"}, {{0, -180}}},
+        {{"170", "0", "10", "1"}, {}},  // every longitude but 10° to 170°: 200 cells
+        {{"-10", "0", "-9", "1"}, {{0, -10}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"harlune-make", "-o", "out", "--bounds"};
+        argv.insert(argv.end(), c.bounds.begin(), c.bounds.end());
+        argv.push_back("a.tif");
+        const make::MakeCommand command = make::parseMakeCommand(static_cast<int>(argv.size()), argv.data());
+        ASSERT_EQ(command.usageError, "") << c.bounds[0] << " " << c.bounds[2];
+        const std::vector<CellId> cells = make::cellsMeeting(*command.bounds);
+        if (c.cells.empty()) {
+            EXPECT_EQ(cells.size(), 200u);
+            EXPECT_EQ(std::count(cells.begin(), cells.end(), CellId{0, 100}), 0);
+            EXPECT_EQ(std::count(cells.begin(), cells.end(), CellId{0, -180}), 1);
+        } else {
+            EXPECT_EQ(cells, c.cells) << c.bounds[0] << " " << c.bounds[2];
+        }
     }
 }
 
@@ -192,6 +221,53 @@ TEST_F(Resampling, AverageWeighsThePixelsUnderThePostsFootprint) {
     EXPECT_NEAR(at(0.5, 0.5, make::Resampling::Average, {0.5, 0.5}), 5.5, 1e-9);
 }
 
+// A footprint too large to read at once is summed a band at a time: for
+// every way of cutting it (bands of rows, runs of one row, a pixel at a
+// time) the height is the whole window's to the bit, voids and the source's
+// edges included.
+TEST(AverageInBands, GivesTheHeightOfTheWholeWindow) {
+    constexpr int kWidth = 9, kHeight = 7;
+    std::vector<float> heights(kWidth * kHeight);
+    for (int k = 0; k < kWidth * kHeight; ++k) heights[k] = static_cast<float>((k * 37 % 23) * 1.37 - 5);
+    heights[3 * kWidth + 4] = std::numeric_limits<float>::quiet_NaN();
+    heights[0] = std::numeric_limits<float>::quiet_NaN();
+    const make::SourceWindow whole{heights.data(), 0, 0, kWidth, kHeight};
+    const struct {
+        double x, y;
+        make::Footprint footprint;
+    } posts[] = {
+        {4.6, 3.2, {2.6, 1.9}},
+        {1.2, 0.7, {3.1, 3.1}},
+        {7.6, 5.8, {1.4, 2.2}},
+        {4.5, 3.5, {4.5, 3.5}},
+    };
+    for (const auto& post : posts) {
+        const double expected = make::sampleHeight(whole, post.x, post.y, make::Resampling::Average, post.footprint);
+        ASSERT_FALSE(std::isnan(expected));
+        const make::PixelBox reach = make::footprintPixels(post.x, post.y, post.footprint);
+        const make::PixelBox inside{std::max(0LL, reach.x0), std::min<long long>(kWidth, reach.x1),
+                                    std::max(0LL, reach.y0), std::min<long long>(kHeight, reach.y1)};
+        for (long long most : {1LL, 3LL, 5LL, 12LL, 1000LL}) {
+            make::AverageSums sums;
+            long long covered = 0;
+            make::forEachBand(inside, most, [&](const make::PixelBox& band) {
+                EXPECT_LE(band.pixels(), most);
+                covered += band.pixels();
+                std::vector<float> part;
+                for (long long j = band.y0; j < band.y1; ++j) {
+                    for (long long i = band.x0; i < band.x1; ++i) part.push_back(heights[j * kWidth + i]);
+                }
+                const make::SourceWindow window{part.data(), int(band.x0), int(band.y0), int(band.x1 - band.x0),
+                                                int(band.y1 - band.y0)};
+                make::addToAverage(window, post.x, post.y, post.footprint, sums);
+                return true;
+            });
+            EXPECT_EQ(covered, inside.pixels());
+            EXPECT_EQ(sums.height(), expected) << post.x << " " << post.y << " in windows of " << most;
+        }
+    }
+}
+
 // A row of places is sampled four at a time where the processor can; the
 // heights must be sampleHeight's to the bit for every method, and at places
 // that lie on centres, on pixel lines, beside the void, on the window's
@@ -270,6 +346,8 @@ TEST(MakeCommandLine, RefusesWhatMakesNoSense) {
         {{"-o", "out", "--level", "3", "a.tif"}, "--level needs a level: 0, 1 or 2"},
         {{"-o", "out", "--bounds", "10", "45", "10", "46", "a.tif"}, "--bounds needs W S E N"},
         {{"-o", "out", "--bounds", "10", "45", "11", "a.tif"}, "--bounds needs W S E N"},
+        {{"-o", "out", "--bounds", "180", "0", "-180", "1", "a.tif"}, "--bounds needs W S E N"},
+        {{"-o", "out", "--bounds", "10", "1", "11", "0", "a.tif"}, "--bounds needs W S E N"},
         {{"-o", "out", "--shard", "2/2", "a.tif"}, "--shard needs K/N"},
         {{"-o", "out", "--shard", "1", "a.tif"}, "--shard needs K/N"},
         {{"-o", "out", "--producer", "NINE CHRS", "a.tif"}, "--producer needs up to 8"},
