@@ -60,7 +60,19 @@ wx_options=(--with-msw --disable-shared --enable-monolithic
   --without-expat --without-regex --without-opengl --without-liblzma
   --disable-xrc --disable-html --disable-svg --disable-aui --disable-stc
   --disable-richtext --disable-propgrid --disable-ribbon --disable-webview
-  --disable-mediactrl --disable-webrequest)
+  --disable-mediactrl --disable-webrequest
+  --disable-sockets --disable-protocols --disable-url --disable-fs_inet --disable-ipc
+  --disable-docview --disable-mdi --disable-printarch --disable-postscript --disable-help
+  --disable-htmlhelp --disable-mshtmlhelp --disable-grid --disable-dataviewctrl --disable-treelist
+  --disable-calendar --disable-datepick --disable-timepick --disable-animatectrl
+  --disable-bannerwindow --disable-commandlinkbutton --disable-addremovectrl
+  --disable-actindicator --disable-infobar --disable-notifmsg --disable-richmsgdlg
+  --disable-richtooltip --disable-rearrangectrl --disable-searchctrl --disable-splash
+  --disable-tipdlg --disable-wizarddlg --disable-treebook --disable-toolbook --disable-listbook
+  --disable-choicebook --disable-joystick --disable-sound --disable-debugreport
+  --disable-dialupman --disable-secretstore --disable-spellcheck --disable-fswatcher
+  --disable-taskbaricon --disable-taskbarbutton --disable-prefseditor --disable-uiactionsim
+  --enable-pch)
 png_options=(--disable-shared --enable-static)
 recipe="$(echo "${wx_options[*]} ${png_options[*]}" | sha256sum | cut -c1-12)"
 key="wx${wx_version}-png${png_version}-gtest${gtest_version}-gcc${gcc_version}-${recipe}"
