@@ -125,8 +125,8 @@ private:
     // Half a post's spacing in source pixels, from the posts at the middle.
     Footprint postFootprint() const {
         if (placement_) {
-            return {(std::abs(placement_->xPerLine) + std::abs(placement_->xPerPoint)) / 2,
-                    (std::abs(placement_->yPerLine) + std::abs(placement_->yPerPoint)) / 2};
+            return withinSource((std::abs(placement_->xPerLine) + std::abs(placement_->xPerPoint)) / 2,
+                                (std::abs(placement_->yPerLine) + std::abs(placement_->yPerPoint)) / 2);
         }
         const int line = std::min(grid_.lines / 2, grid_.lines - 2);
         const int point = std::min(grid_.points / 2, grid_.points - 2);
@@ -135,8 +135,17 @@ private:
         source_.postPositions(grid_, point + 1, line, 2, xNext, yNext);
         const double across = std::abs(xNext[0] - x[0]) + std::abs(x[1] - x[0]);
         const double down = std::abs(yNext[0] - y[0]) + std::abs(y[1] - y[0]);
-        if (!std::isfinite(across) || !std::isfinite(down)) return {};
-        return {across / 2, down / 2};
+        return withinSource(across / 2, down / 2);
+    }
+
+    // A footprint wider than the whole source covers no more of it than one
+    // as wide as the source: kept to that, the kernel's reach and the pixel
+    // boxes stay whole numbers however fine a hostile geotransform makes the
+    // pixels.
+    Footprint withinSource(double halfWidth, double halfHeight) const {
+        if (!std::isfinite(halfWidth) || !std::isfinite(halfHeight)) return {};
+        return {std::min(halfWidth, static_cast<double>(source_.width()) + 1),
+                std::min(halfHeight, static_cast<double>(source_.height()) + 1)};
     }
 
     short* row(int point) { return &heights_[static_cast<std::size_t>(point) * grid_.lines]; }

@@ -736,6 +736,17 @@ class MakeTest(unittest.TestCase):
         made, _ = read_cell(os.path.join(self.out, "e010/n45.dt0"))
         self.assertLessEqual(abs(int(made[60, 60]) - (1000 + 30 - 20)), 1)
 
+    def test_pixels_far_finer_than_a_post_give_the_post_they_hold(self):
+        """A hostile geotransform's pixels of 1e-14 degrees: a post's
+        footprint spans some 10^10 of them, more than the source holds."""
+        write_tif(self.path("fine.tif"), np.full((4, 4), 100, np.float32), (10.5, 1e-14, 0, 45.5, 0, -1e-14))
+        for method in ("nearest", "bilinear", "cubic", "average"):
+            with self.subTest(resampling=method):
+                self.make("--force", "--level", "0", "--resampling", method, self.path("fine.tif"))
+                made, meta = read_cell(os.path.join(self.out, "e010/n45.dt0"))
+                self.assertEqual(made[60, 60], 100)
+                self.assertEqual(np.count_nonzero(made != VOID), 1)
+
     def test_usage_errors_are_one_line_and_where_the_help_is(self):
         for args in ([], ["-o"], ["--level", "3", "-o", self.out, "x.tif"], ["--shard", "2/2", "-o", self.out, "x.tif"]):
             with self.subTest(args=args):
