@@ -38,15 +38,19 @@ class KubernetesTest(unittest.TestCase):
         self.run = manifest("harlune-run.yaml")
         self.jobs = {name: manifest("harlune-%s.yaml" % name) for name in ("plan", "make", "check")}
 
+    # "spec" is the Kubernetes API's own name for an object's desired state.
+    def pod(self, job):
+        return job["spec"]["template"]["spec"]
+
     def containers(self, job):
-        return job["spec"]["template"]["spec"]["containers"]
+        return self.pod(job)["containers"]
 
     def test_every_job_takes_the_run_settings_and_the_data_volume(self):
         self.assertEqual((self.run["kind"], self.run["metadata"]["name"]), ("ConfigMap", "harlune-run"))
         for name, job in self.jobs.items():
             with self.subTest(job=name):
                 self.assertEqual((job["apiVersion"], job["kind"]), ("batch/v1", "Job"))
-                pod = job["spec"]["template"]["spec"]
+                pod = self.pod(job)
                 self.assertIn(pod["restartPolicy"], ("Never", "OnFailure"))
                 claims = {v["name"]: v["persistentVolumeClaim"]["claimName"] for v in pod["volumes"]}
                 for container in pod["containers"]:
@@ -56,10 +60,10 @@ class KubernetesTest(unittest.TestCase):
                         self.assertTrue(self.run["data"]["HARLUNE_OUT"].startswith(mount["mountPath"] + "/"))
 
     def test_the_indexed_job_has_one_pod_per_shard(self):
-        spec = self.jobs["make"]["spec"]
-        self.assertEqual(spec["completionMode"], "Indexed")
-        self.assertEqual(spec["completions"], int(self.run["data"]["HARLUNE_SHARDS"]))
-        self.assertLessEqual(spec["parallelism"], spec["completions"])
+        indexed = self.jobs["make"]["spec"]
+        self.assertEqual(indexed["completionMode"], "Indexed")
+        self.assertEqual(indexed["completions"], int(self.run["data"]["HARLUNE_SHARDS"]))
+        self.assertLessEqual(indexed["parallelism"], indexed["completions"])
         command = " ".join(self.containers(self.jobs["make"])[0]["command"])
         self.assertIn('--shard "$JOB_COMPLETION_INDEX/$HARLUNE_SHARDS"', command)
 
