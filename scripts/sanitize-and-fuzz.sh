@@ -29,7 +29,12 @@ targets=(copy convert archive source plan)
 # The fuzz targets share the tree: the libraries they cover carry the
 # fuzzer's coverage hooks in the tests' build too, which costs the tests
 # little and spares compiling those libraries a second time.
+# -O1, as the sanitizers' authors advise, and line tables rather than full
+# debugging information: a report still names each frame's function, file
+# and line, and the tree builds in a good deal less time.
+optimized="-O1 -gline-tables-only -DNDEBUG"
 clang_build=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimized" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimized"
   -DHARLUNE_SANITIZE=ON -DHARLUNE_BENCHMARKS=OFF -DHARLUNE_WINDOW=OFF -DHARLUNE_FUZZ=ON)
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

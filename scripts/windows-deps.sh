@@ -18,6 +18,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=packages.sh
 source "$here/packages.sh"
+# Apt's part, the packages and the sources, under the lock other scripts
+# installing packages wait for: CI installs the rest beside this build.
+hold_apt_lock
 bash "$here/ensure-packages.sh" "${WINDOWS_BUILD_PACKAGES[@]}"
 
 host=x86_64-w64-mingw32
@@ -74,7 +77,7 @@ wx_options=(--with-msw --disable-shared --enable-monolithic
   --disable-taskbaricon --disable-taskbarbutton --disable-prefseditor --disable-uiactionsim
   --enable-pch)
 png_options=(--disable-shared --enable-static)
-recipe="$(echo "${wx_options[*]} ${png_options[*]}" | sha256sum | cut -c1-12)"
+recipe="$(cat <(echo "${wx_options[*]} ${png_options[*]}") "$here/wx_unused_sources.py" | sha256sum | cut -c1-12)"
 key="wx${wx_version}-png${png_version}-gtest${gtest_version}-gcc${gcc_version}-${recipe}"
 key="${key//[^A-Za-z0-9.+_-]/_}"
 prefix="$cache/$key"
@@ -85,11 +88,13 @@ dsc_of() { echo "$sources/${1}_${2#*:}.dsc"; }
 # half-built wxWidgets where it stopped.
 done_mark() { echo "$1/.$2-built"; }
 # Configures a CMake project for Windows, installing into and finding
-# libraries in the prefix $1.
+# libraries in the prefix $1. Ninja rather than make: libarchive's
+# configuration alone compiles and links some 480 test programs one after
+# another, and each costs less so (a fifth less processor time).
 cmake_for_windows() {
   local into=$1
   shift
-  cmake -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$into" -DHARLUNE_WINDOWS_PREFIX="$into" "$@" >/dev/null
 }
 # Unpacks a fetched source package into the folder $3 of the work folder.
@@ -103,6 +108,7 @@ archive_version="$(fetch_source libarchive)"
 bzip2_version="$(fetch_source bzip2)"
 xz_version="$(fetch_source xz-utils)"
 zstd_version="$(fetch_source libzstd)"
+release_apt_lock
 zlib_version="$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
 archive_options=(-DPOSIX_REGEX_LIB=NONE)
 for feature in OPENSSL MBEDTLS NETTLE CNG LIBB2 LZ4 LZO LIBXML2 EXPAT PCREPOSIX LIBGCC ICONV ACL XATTR \
@@ -180,6 +186,7 @@ mkdir -p "$work"
 cd "$work"
 
 if [ ! -f "$(done_mark "$prefix" googletest)" ]; then
+  rm -rf "$work/googletest"
   cmake_for_windows "$prefix" -S /usr/src/googletest -B "$work/googletest" -Dgtest_disable_pthreads=OFF
   cmake --build "$work/googletest" -j"$jobs" >/dev/null
   cmake --install "$work/googletest" >/dev/null
@@ -209,6 +216,10 @@ if [ ! -f "$(done_mark "$prefix" wx)" ]; then
         "${wx_options[@]}" CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib"
     ) >&2
   fi
+  # With the parts above configured out, close to half of wxWidgets'
+  # sources compile to empty objects, each at the cost of loading the
+  # precompiled header: they are left out of the build.
+  python3 "$here/wx_unused_sources.py" wx/build-msw
   (
     cd wx/build-msw
     make -s -j"$jobs"
