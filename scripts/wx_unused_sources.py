@@ -5,18 +5,18 @@ nothing with its options.
 Most of wxWidgets' sources hold one feature each, the whole file inside
 `#if wxUSE_FEATURE`. Configured without a feature, its sources still
 compile, to empty objects, and each one still costs a load of the
-precompiled header, some 250 MB: close to half the library's sources and
-a fifth of its build time, for nothing.
+precompiled header, some 250 MB: with the window's options 259 of 624
+sources, some 40% of the library's build time, for nothing.
 
 Usage: wx_unused_sources.py BUILD_DIR   (the folder configure ran in)
 
 A source is left out only when everything outside one conditional block is
 comments and #include or #pragma lines, the block has no #else or #elif,
-and its condition is false where the source begins, as the compiler sees it
-there: the condition is evaluated by the library's own compiler command
-after the precompiled header's include, with every macro it names defined
-(one that is not, as a feature-specific header could define it, keeps the
-source). Rewrites the Makefile's object lists and prints how many sources
+and its condition is false as the compiler sees it there: all conditions
+are evaluated at once by the library's own compiler command, after the
+precompiled header and every header those sources include before their
+block; a condition naming a macro that is not defined (-Wundef) keeps its
+source. Rewrites the Makefile's object lists and prints how many sources
 were left out.
 """
 import re
@@ -75,7 +75,7 @@ def whole_file_condition(source):
             blocks[-1][1] = True
     if depth != 0 or not blocks:
         return None
-    *before, (condition, holds_code, has_else) = blocks
+    *before, (condition, _, has_else) = blocks
     # Blocks before it may only include headers (the precompiled header's
     # #ifndef WX_PRECOMP); the last holds the code.
     if has_else or any(code or other for _, code, other in before):
