@@ -54,6 +54,11 @@ export WINEPREFIX=$work/wine WINEDEBUG=-all WINEARCH=win64
 # No offer to install Mono or Gecko: nothing here needs them, and nobody
 # would answer.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine keeps a Windows name on this side in the locale's encoding: under a
+# bare machine's C locale a name outside ASCII (the tests' "höhe-α.dt2")
+# cannot be made at all. Windows users have no such locale; UTF-8 is what
+# makes Wine's names stand for theirs.
+export LC_ALL=C.UTF-8
 wine=/usr/lib/wine/wine64
 cleanup() {
   /usr/lib/wine/wineserver -k 2> /dev/null || true
