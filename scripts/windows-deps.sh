@@ -75,9 +75,23 @@ wx_options=(--with-msw --disable-shared --enable-monolithic
   --disable-choicebook --disable-joystick --disable-sound --disable-debugreport
   --disable-dialupman --disable-secretstore --disable-spellcheck --disable-fswatcher
   --disable-taskbaricon --disable-taskbarbutton --disable-prefseditor --disable-uiactionsim
+  --disable-graphics_ctx --disable-zipstream --disable-tarstream --disable-fs_archive
+  --disable-arcstream --disable-odcombobox --disable-comboctrl --disable-bmpcombobox --disable-headerctrl
+  --disable-splitter --disable-progressdlg --disable-filectrl --disable-toolbar --disable-notebook
+  --disable-sash --disable-miniframe --disable-colourpicker --disable-fontpicker --disable-filepicker
+  --disable-dirpicker --disable-coldlg --disable-fontdlg --disable-numberdlg --disable-textdlg
+  --disable-choicedlg --disable-checklst --disable-dragimage --disable-dbghelp --disable-metafile
   --enable-pch)
+# -O1 rather than configure's -O2: the toolkit's code (window layout,
+# events, drawing a finished picture) is nowhere near the time a conversion
+# or a picture takes, which is Harlune's own code at its own optimization;
+# wxWidgets compiles in 30 % less processor time so.
+wx_flags=(CFLAGS=-O1 CXXFLAGS=-O1)
 png_options=(--disable-shared --enable-static)
-recipe="$(cat <(echo "${wx_options[*]} ${png_options[*]}") "$here/wx_unused_sources.py" | sha256sum | cut -c1-12)"
+# GoogleTest alone: no test uses GoogleMock.
+gtest_options=(-Dgtest_disable_pthreads=OFF -DBUILD_GMOCK=OFF)
+recipe="$(cat <(echo "${wx_options[*]} ${wx_flags[*]} ${png_options[*]} ${gtest_options[*]}") \
+  "$here/wx_unused_sources.py" | sha256sum | cut -c1-12)"
 key="wx${wx_version}-png${png_version}-gtest${gtest_version}-gcc${gcc_version}-${recipe}"
 key="${key//[^A-Za-z0-9.+_-]/_}"
 prefix="$cache/$key"
@@ -118,7 +132,16 @@ done
 zstd_options=(-DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_TESTS=OFF
   -DZSTD_MULTITHREAD_SUPPORT=OFF -DZSTD_LEGACY_SUPPORT=OFF)
 bzip2_sources=(blocksort huffman crctable randtable compress decompress bzlib)
-archive_recipe="$(echo "${archive_options[*]} ${zstd_options[*]} ${bzip2_sources[*]}" | sha256sum | cut -c1-12)"
+# Of libarchive's 131 objects, the ones reading zip (with every entry
+# method it knows), tar, raw and gzip need: the members the link map of a
+# program making cell_archive's calls takes from the whole library. A call
+# added there that needs another fails the Windows link naming the symbol;
+# its object goes here.
+archive_objects=(acl check_magic cryptor entry entry_sparse entry_xattr hmac ppmd8 rb read
+  read_add_passphrase read_open_fd read_support_filter_gzip read_support_format_raw
+  read_support_format_tar read_support_format_zip string string_sprintf util virtual windows)
+archive_recipe="$(echo "${archive_options[*]} ${zstd_options[*]} ${bzip2_sources[*]} ${archive_objects[*]}" |
+  sha256sum | cut -c1-12)"
 archive_key="libarchive${archive_version}-bzip2${bzip2_version}-xz${xz_version}-zstd${zstd_version}"
 archive_key="${archive_key}-zlib${zlib_version}-gcc${gcc_version}-${archive_recipe}"
 archive_key="${archive_key//[^A-Za-z0-9.+_-]/_}"
@@ -162,10 +185,12 @@ if [ ! -f "$archive_prefix/.complete" ]; then
     # for MinGW is built without it.
     cmake_for_windows "$archive_prefix" -S libarchive -B libarchive/build "${archive_options[@]}" \
       -DZLIB_WINAPI=OFF -DZLIB_WINAPI_WITH_LIB="/usr/$host/lib/libz.a"
-    # The static library alone; installing would build the DLL as well.
-    cmake --build libarchive/build --target archive_static -j"$jobs" >/dev/null
+    objects=("${archive_objects[@]/#/libarchive/CMakeFiles/archive_static.dir/archive_}")
+    objects=("${objects[@]/%/.c.obj}")
+    cmake --build libarchive/build --target "${objects[@]}" -j"$jobs" >/dev/null
+    rm -f "$archive_prefix/lib/libarchive.a"
+    $host-ar rcs "$archive_prefix/lib/libarchive.a" "${objects[@]/#/libarchive/build/}"
     cp libarchive/libarchive/archive.h libarchive/libarchive/archive_entry.h "$archive_prefix/include/"
-    cp libarchive/build/libarchive/libarchive_static.a "$archive_prefix/lib/libarchive.a"
     touch "$(done_mark "$archive_prefix" libarchive)"
   fi
   cd "$here"
@@ -187,7 +212,7 @@ cd "$work"
 
 if [ ! -f "$(done_mark "$prefix" googletest)" ]; then
   rm -rf "$work/googletest"
-  cmake_for_windows "$prefix" -S /usr/src/googletest -B "$work/googletest" -Dgtest_disable_pthreads=OFF
+  cmake_for_windows "$prefix" -S /usr/src/googletest -B "$work/googletest" "${gtest_options[@]}"
   cmake --build "$work/googletest" -j"$jobs" >/dev/null
   cmake --install "$work/googletest" >/dev/null
   touch "$(done_mark "$prefix" googletest)"
@@ -213,7 +238,7 @@ if [ ! -f "$(done_mark "$prefix" wx)" ]; then
     (
       cd wx/build-msw
       ../configure -q --host=$host --build=x86_64-linux-gnu --prefix="$prefix" \
-        "${wx_options[@]}" CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib"
+        "${wx_options[@]}" "${wx_flags[@]}" CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib"
     ) >&2
   fi
   # With the parts above configured out, close to half of wxWidgets'

@@ -11,26 +11,27 @@
 # Needs root (or sudo) and apt; installs what is missing first.
 # HARLUNE_WINDOWS_WINDOW=OFF builds and tests the command-line programs
 # alone, without wxWidgets, the window, the zip or the installer.
+# Usage: windows.sh [build]: `build` builds the libraries and the programs
+# and stops, needing nothing of the Linux build (CI builds so beside the
+# Linux steps, then runs the whole script, which finds them built).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+part=${1:-all}
+case $part in
+  all | build) ;;
+  *)
+    echo "Usage: $0 [build]" >&2
+    exit 2
+    ;;
+esac
 source scripts/packages.sh
-bash scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+packages=("${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}")
+[ "$part" = build ] || packages+=("${WINDOWS_TEST_PACKAGES[@]}")
+bash scripts/ensure-packages.sh "${packages[@]}"
 window=${HARLUNE_WINDOWS_WINDOW:-ON}
 prefixes=$(HARLUNE_WINDOWS_WINDOW=$window bash scripts/windows-deps.sh | tail -2)
 prefix=$(head -1 <<< "$prefixes")
 jobs=$(nproc)
-
-echo "== Linux programs to compare with"
-# The tree scripts/test.sh built and tested, when there is one, taken as it
-# is: configured again with other options it would be built again. A new
-# tree is made without tests.
-linux=${HARLUNE_BUILD_DIR:-build}
-[ -f "$linux/CMakeCache.txt" ] ||
-  cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DHARLUNE_TESTS=OFF -DHARLUNE_BENCHMARKS=OFF > /dev/null
-cmake --build "$linux" --target harlune-convert harlune-info harlune-check harlune-sample -j "$jobs" > /dev/null
-linux_convert=$PWD/$linux/cli/harlune-convert
-linux_info=$PWD/$linux/cli/harlune-info
-linux_check=$PWD/$linux/cli/harlune-check
 
 echo "== Windows build"
 windows=build-windows
@@ -48,6 +49,20 @@ check_exe=$PWD/$windows/cli/harlune-check.exe
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
 installer=$PWD/$windows/harlune-$version-windows-x64-setup.exe
 zip=$PWD/$windows/harlune-$version-windows-x64.zip
+echo "== Windows programs built, $SECONDS s"
+[ "$part" = build ] && exit 0
+
+echo "== Linux programs to compare with"
+# The tree scripts/test.sh built and tested, when there is one, taken as it
+# is: configured again with other options it would be built again. A new
+# tree is made without tests.
+linux=${HARLUNE_BUILD_DIR:-build}
+[ -f "$linux/CMakeCache.txt" ] ||
+  cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DHARLUNE_TESTS=OFF -DHARLUNE_BENCHMARKS=OFF > /dev/null
+cmake --build "$linux" --target harlune-convert harlune-info harlune-check harlune-sample -j "$jobs" > /dev/null
+linux_convert=$PWD/$linux/cli/harlune-convert
+linux_info=$PWD/$linux/cli/harlune-info
+linux_check=$PWD/$linux/cli/harlune-check
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/wine WINEDEBUG=-all WINEARCH=win64
