@@ -57,7 +57,9 @@ png_version="$(fetch_source libpng1.6)"
 gtest_version="$(dpkg-query -W -f='${Version}' googletest)"
 gcc_version="$($host-g++-posix -dumpversion)"
 # Only what the window uses: no XML resources, HTML, AUI, styled text, rich
-# text, property grid, ribbon, web view, media or OpenGL.
+# text, property grid, ribbon, web view, media or OpenGL, no graphics
+# context, archive streams, toolbars, notebooks or pickers, none of the
+# dialogs it never opens.
 wx_options=(--with-msw --disable-shared --enable-monolithic
   --with-zlib=sys --with-libpng=sys --without-libjpeg --without-libtiff
   --without-expat --without-regex --without-opengl --without-liblzma
@@ -132,11 +134,11 @@ done
 zstd_options=(-DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_TESTS=OFF
   -DZSTD_MULTITHREAD_SUPPORT=OFF -DZSTD_LEGACY_SUPPORT=OFF)
 bzip2_sources=(blocksort huffman crctable randtable compress decompress bzlib)
-# Of libarchive's 131 objects, the ones reading zip (with every entry
-# method it knows), tar, raw and gzip need: the members the link map of a
-# program making cell_archive's calls takes from the whole library. A call
-# added there that needs another fails the Windows link naming the symbol;
-# its object goes here.
+# Of libarchive's 131 objects, only those that reading zip (every entry
+# method it knows), tar, raw entries and gzip needs are built: the members
+# a program making cell_archive's calls takes from the whole library, as
+# its link map lists them. A new call there that needs another object fails
+# the Windows link, naming the symbol; that object goes in this list.
 archive_objects=(acl check_magic cryptor entry entry_sparse entry_xattr hmac ppmd8 rb read
   read_add_passphrase read_open_fd read_support_filter_gzip read_support_format_raw
   read_support_format_tar read_support_format_zip string string_sprintf util virtual windows)
